@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test, headless.
+# Builds the programs and every test into build/ and runs the tests, headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARDMINT_TESTS=ON >/dev/null
+cmake --build build -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
