@@ -506,18 +506,22 @@ void MainWindow::updateCommandStates()
 }
 
 // A new selection releases all three buttons; one element shows its
-// alignment. With several selected the button last clicked stays down.
+// alignment, none selected shows the disabled start state ("align left"
+// down). With several selected the button last clicked stays down.
 void MainWindow::syncTextAlignButtons(bool selectionChanged)
 {
     MainActions& a = *actions_;
+    const int count = document_->selectionCount();
     if (selectionChanged) {
         // The exclusive group keeps one button down: it lets go for a moment.
         a.textAlignment->setExclusive(false);
         for (QAction* button : {a.textLeft, a.textCenter, a.textRight})
             button->setChecked(false);
         a.textAlignment->setExclusive(true);
+        if (count == 0)
+            a.textLeft->setChecked(true);
     }
-    if (document_->selectionCount() != 1)
+    if (count != 1)
         return;
     const int alignment = designer_->textAlignment();
     if (alignment >= 0)

@@ -176,6 +176,11 @@ TEST_F(WindowTest, TwoSelectedElementsReleaseAllTextAlignmentButtons)
     selectOnly(*w, {second});
     EXPECT_TRUE(a.textLeft->isChecked());
     EXPECT_FALSE(a.textRight->isChecked());
+    // Nothing selected: the disabled start state.
+    selectOnly(*w, {first});
+    selectOnly(*w, {});
+    EXPECT_TRUE(a.textLeft->isChecked());
+    EXPECT_FALSE(a.textRight->isEnabled());
     boxes.answers = {MessageBoxes::Answer::No};
 }
 
