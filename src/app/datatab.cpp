@@ -2,6 +2,7 @@
 
 #include "app/filterdialog.h"
 #include "app/logtablemodel.h"
+#include "app/statustext.h"
 #include "designer/messageboxes.h"
 #include "logbook/logtable.h"
 
@@ -53,7 +54,8 @@ bool isInside(const QWidget* widget, const QWidget* container)
 
 DataTab::DataTab(MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent), boxes_(boxes), model_(new LogTableModel(this)), grid_(new LogGrid(this)),
-      notice_(new QLabel(this)), status_(new QStatusBar(this))
+      notice_(new QLabel(this)), status_(new QStatusBar(this)),
+      count_(makeStatusLabel(tr("Record count"), status_))
 {
     grid_->setObjectName(QStringLiteral("LogGrid"));
     grid_->setAccessibleName(tr("Logbook"));
@@ -86,6 +88,21 @@ DataTab::DataTab(MessageBoxes& boxes, QWidget* parent)
     status_->setObjectName(QStringLiteral("StatusBar"));
     status_->setSizeGripEnabled(false);
     status_->setAccessibleName(tr("Record count"));
+    // A label rather than a painted message, so that screen readers read it.
+    count_->setObjectName(QStringLiteral("RecordCount"));
+    count_->setToolTip(tr("The QSOs the grid shows under the filter in force: one card is printed for each."));
+    count_->setWhatsThis(tr("<p>How many QSOs the grid shows. \"Sort\" sets a filter that shows only some of "
+                            "them, \"Unsort\" shows them all again; printing and the preview make one card "
+                            "for each QSO counted here.</p>"));
+    status_->addWidget(count_, 1);
+    // A click on a column title orders the grid and the cards by that
+    // column, as "Group By" does; a second click reverses the order.
+    QHeaderView* header = grid_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setToolTip(tr("Click a column title to order the QSOs (and the cards) by it; click again for the "
+                          "reverse order."));
+    connect(header, &QHeaderView::sectionClicked, this, &DataTab::orderByColumn);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,6 +133,7 @@ DataTab::DataTab(MessageBoxes& boxes, QWidget* parent)
 void DataTab::setTable(LogTable* table)
 {
     model_->setTable(table);
+    clearOrderIndicator();   // another logbook comes in its own order
     const QString text = notice();
     notice_->setText(text);
     notice_->setVisible(!text.isEmpty());
@@ -131,7 +149,7 @@ QString DataTab::notice() const
     return t && t->isOpen() ? t->readOnlyNotice() : QString();
 }
 
-void DataTab::showRecordCount(int count) { status_->showMessage(tr("There are %1 QSOs !").arg(count)); }
+void DataTab::showRecordCount(int count) { setStatusText(*count_, tr("There are %1 QSOs !").arg(count)); }
 
 void DataTab::showRecordCount()
 {
@@ -139,7 +157,37 @@ void DataTab::showRecordCount()
     showRecordCount(t && t->isOpen() ? t->recordCount() : 0);
 }
 
-QString DataTab::statusText() const { return status_->currentMessage(); }
+QString DataTab::statusText() const { return count_->text(); }
+
+bool DataTab::orderByColumn(int column)
+{
+    LogTable* t = table();
+    if (!t || !t->isOpen() || column < 0 || column >= t->fieldCount())
+        return false;
+    const QString name = t->field(column).name;
+    QHeaderView* titles = grid_->horizontalHeader();
+    // The same column again: the other way round. (The header flips its
+    // own indicator on a click, so the order chosen is kept here.)
+    const bool down = orderColumn_ == column && !orderDown_;
+    QString error;
+    if (!t->setIndexFieldNames(down ? name + QStringLiteral(" DESC") : name, &error)) {
+        boxes_.error(error);
+        return false;
+    }
+    orderColumn_ = column;
+    orderDown_ = down;
+    titles->setSortIndicator(column, down ? Qt::DescendingOrder : Qt::AscendingOrder);
+    titles->setSortIndicatorShown(true);
+    reload();
+    emit orderChanged();
+    return true;
+}
+
+void DataTab::clearOrderIndicator()
+{
+    orderColumn_ = -1;
+    grid_->horizontalHeader()->setSortIndicatorShown(false);
+}
 
 void DataTab::reload()
 {

@@ -42,6 +42,11 @@ public:
     // cannot read is refused with the reason and changes nothing.
     bool applyFilter(const QString& text);
     void unsort();
+    // Orders the records by one column, as "Group By" does (the grid, the
+    // navigator and the cards follow); the same column again reverses it.
+    bool orderByColumn(int column);
+    // The order was chosen elsewhere ("Group By"): no column is marked.
+    void clearOrderIndicator();
 
     // A blank record below the last one; deleting asks first.
     void newRecord();
@@ -54,6 +59,8 @@ public:
 signals:
     // A filter was set (true) or removed (false).
     void filterChanged(bool filtered);
+    // The records were put in another order by a column title.
+    void orderChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +73,9 @@ private:
     QTableView* grid_;
     QLabel* notice_;
     QStatusBar* status_;
+    QLabel* count_;   // "There are N QSOs !"
+    int orderColumn_ = -1;   // the column the records are ordered by, -1 none
+    bool orderDown_ = false;
     QByteArray pendingColumns_;
 };
 

@@ -211,8 +211,9 @@ void HelpSystem::applyWhatsThis(QWidget* root) const
     for (QWidget* w : widgets) {
         for (QAction* a : w->actions())
             actions.insert(a);
+        // A control that explains itself keeps its own text.
         const QString text = whatsThisText(contextOf(w));
-        if (!text.isEmpty())
+        if (!text.isEmpty() && w->whatsThis().isEmpty())
             w->setWhatsThis(text);
     }
     // After the widgets: a tool button takes its action's text when it changes.

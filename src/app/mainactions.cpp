@@ -130,7 +130,10 @@ MainActions::MainActions(QObject* o)
     underline = makeCheckable(o, {tr("U"), tr("underlined"), 5160, L("format-text-underline"), L("format-text-underline")}, false);
     italic = makeCheckable(o, {tr("I"), tr("italic"), 5160, L("format-text-italic"), L("format-text-italic")}, false);
     fontColor = make(o, {tr("Font colour"), {}, 5160, QString(), L("format-text-color")});
-    fontColor->setToolTip(QString());   // the colour button has no hint
+    // The button has no hint of its own; the tip says what it colours, as
+    // the element dialogs' "&Color..." is the background.
+    fontColor->setToolTip(tr("Text colour of the selected elements (the \"Color...\" button of an element's "
+                             "dialog sets its background)"));
 
     textAlignment = new QActionGroup(o);
     textAlignment->setExclusive(true);
@@ -163,10 +166,13 @@ MainActions::MainActions(QObject* o)
     sort = make(o, {tr("Sort"), {}, 5190, QString(), L("sort")});
     unsort = make(o, {tr("Unsort"), {}, 5200, QString(), L("unsort")});
     unsort->setEnabled(false);
-    firstRecord = make(o, {tr("First record"), {}, 5210, L("go-first"), L("go-previous")});
+    // The hints stay as they are; the tips say what the terse words do.
+    sort->setToolTip(tr("Sort: opens the filter, which chooses the QSOs that are shown and printed"));
+    unsort->setToolTip(tr("Unsort: removes the filter, so that every QSO is shown and printed again"));
+    firstRecord = make(o, {tr("First record"), {}, 5210, L("go-first"), L("go-first")});
     priorRecord = make(o, {tr("Prior record"), {}, 5210, L("go-previous"), L("go-previous")});
     nextRecord = make(o, {tr("Next record"), {}, 5210, L("go-next"), L("go-next")});
-    lastRecord = make(o, {tr("Last record"), {}, 5210, L("go-last"), L("go-next")});
+    lastRecord = make(o, {tr("Last record"), {}, 5210, L("go-last"), L("go-last")});
 }
 
 } // namespace cm

@@ -18,6 +18,7 @@
 #include "app/helpsystem.h"
 #include "app/helpwindow.h"
 #include "app/mainactions.h"
+#include "app/statustext.h"
 #include "app/whatsthismenu.h"
 #include "app/zoomsteps.h"
 #include "designer/designercore.h"
@@ -52,7 +53,9 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace cm {
@@ -97,15 +100,12 @@ MainWindow::MainWindow(MessageBoxes& boxes, AppPaths paths, QWidget* parent)
     connectBuilder();
     setHelpContexts();
 
-    // Room for the designed client area (652 x 468) below three rows of
-    // toolbars, within the screen.
-    QSize size(900, 720);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    const WindowSettings settings = WindowSettings::read(paths_.configFolder);
+    // The first start has no placement of its own yet.
+    firstStart_ = settings.geometry.isEmpty();
+    resize(startSize(firstStart_));
     applySmallScreenRule();
 
-    const WindowSettings settings = WindowSettings::read(paths_.configFolder);
     document_->setFileName(settings.activeDesignFile);
     activeTable_ = settings.activeTable;
     dataTab_->restoreColumnState(settings.gridColumns);
@@ -164,8 +164,14 @@ void MainWindow::buildCentralWidget()
     pages_->addTab(dataTab_, tr("Data"));
     setCentralWidget(pages_);
 
-    infoLabel_ = new QLabel(this);
-    infoLabel_->setAccessibleName(tr("Selected element"));
+    infoLabel_ = makeStatusLabel(tr("Selected element"), this);
+    infoLabel_->setObjectName(QStringLiteral("SelectionInfo"));
+    infoLabel_->setToolTip(tr("The selected element: its kind and name, and at [Position: left/top] its top-left "
+                              "corner in screen pixels from the corner of its band, at the current zoom"));
+    infoLabel_->setWhatsThis(tr("<p>The element selected on the card, by kind and name. <b>Position</b> gives "
+                                "its left and top edge in screen pixels, counted from the top-left corner of "
+                                "its band at the current zoom. The element's Options dialog (its context menu) "
+                                "shows position and size in the report's unit.</p>"));
     statusBar()->addPermanentWidget(infoLabel_, 1);
 }
 
@@ -262,7 +268,7 @@ void MainWindow::buildToolbars()
     sizeBox_->setToolTip(tr("Fontsize"));
     sizeBox_->setAccessibleName(tr("Fontsize"));
     sizeBox_->setInsertPolicy(QComboBox::NoInsert);
-    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+    for (int size : {4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         sizeBox_->addItem(QString::number(size));
     sizeBox_->setCurrentIndex(-1);
     fontToolbar_->addWidget(fontBox_);
@@ -423,7 +429,14 @@ void MainWindow::connectCommands()
         QString error;
         if (LogTable* t = logTable(); t && !t->selectIndexEntry(entry, &error))
             boxes_.error(error);
+        dataTab_->clearOrderIndicator();
         dataTab_->reload();
+    });
+    // Ordered by a column title: "Group By" shows the index of that order, if any.
+    connect(dataTab_, &DataTab::orderChanged, this, [this] {
+        const QSignalBlocker block(groupByBox_);
+        if (LogTable* t = logTable())
+            groupByBox_->setCurrentIndex(t->currentIndexEntry());
     });
     connect(a.sort, &QAction::triggered, dataTab_, &DataTab::sort);
     connect(a.unsort, &QAction::triggered, dataTab_, &DataTab::unsort);
@@ -442,7 +455,7 @@ void MainWindow::connectDesigner()
     };
     connect(designer_.get(), &DesignerCore::controlsChanged, this, &MainWindow::updateCommandStates);
     connect(designer_.get(), &DesignerCore::fontControlsChanged, this, &MainWindow::syncFontControls);
-    connect(designer_.get(), &DesignerCore::infoChanged, infoLabel_, &QLabel::setText);
+    connect(designer_.get(), &DesignerCore::infoChanged, this, [this](const QString& info) { setStatusText(*infoLabel_, info); });
     connect(designer_.get(), &DesignerCore::designStateChanged, this, [this](DesignState state) {
         if (state == DesignState::Normal)
             actions_->selectMove->setChecked(true);
@@ -451,6 +464,7 @@ void MainWindow::connectDesigner()
     connect(document_.get(), &Document::zoomChanged, this, &MainWindow::afterLayoutChanged);
     connect(document_.get(), &Document::changed, this, [this] { surface_->adjustSize(); });
     connect(document_.get(), &Document::selectionChanged, this, [this] {
+        syncTextAlignButtons(true);
         syncPropertyBar();
         ruler_->setOffset(scrollBox_->horizontalScrollBar()->value());
     });
@@ -488,6 +502,27 @@ void MainWindow::updateCommandStates()
     const UndoHistory& history = document_->history();
     a.undo->setText(history.canUndo() ? tr("Undo %1").arg(history.undoName()) : tr("Undo"));
     a.redo->setText(history.canRedo() ? tr("Redo %1").arg(history.redoName()) : tr("Redo"));
+    syncTextAlignButtons(false);
+}
+
+// A new selection releases all three buttons; one element shows its
+// alignment, none selected shows the disabled start state ("align left"
+// down). With several selected the button last clicked stays down.
+void MainWindow::syncTextAlignButtons(bool selectionChanged)
+{
+    MainActions& a = *actions_;
+    const int count = document_->selectionCount();
+    if (selectionChanged) {
+        // The exclusive group keeps one button down: it lets go for a moment.
+        a.textAlignment->setExclusive(false);
+        for (QAction* button : {a.textLeft, a.textCenter, a.textRight})
+            button->setChecked(false);
+        a.textAlignment->setExclusive(true);
+        if (count == 0)
+            a.textLeft->setChecked(true);
+    }
+    if (count != 1)
+        return;
     const int alignment = designer_->textAlignment();
     if (alignment >= 0)
         (alignment == 1 ? a.textRight : alignment == 2 ? a.textCenter : a.textLeft)->setChecked(true);
@@ -640,8 +675,42 @@ void MainWindow::showFocusedHelp()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!startedUp_ && !event->spontaneous())
-        QMetaObject::invokeMethod(this, &MainWindow::startUp, Qt::QueuedConnection);
+    if (!startedUp_ && !event->spontaneous()) {
+        QMetaObject::invokeMethod(this, [this] {
+            startUp();
+            // Shown at its first size: the card fills it, this once.
+            if (firstStart_)
+                fitCardToWindow();
+        }, Qt::QueuedConnection);
+    }
+}
+
+// The designed client area (652 x 468) below three rows of toolbars; on the
+// first start most of the screen. Always within the screen.
+QSize MainWindow::startSize(bool firstStart)
+{
+    QSize size(900, 720);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return size;
+    const QSize room = screen->availableGeometry().size();
+    if (firstStart)
+        size = QSize(room.width() * 9 / 10, room.height() * 9 / 10);
+    return size.boundedTo(room);
+}
+
+// A view change only: the zoom is not part of what the user changed.
+void MainWindow::fitCardToWindow()
+{
+    const QSize room = scrollBox_->maximumViewportSize();
+    const QSize card = surface_->sizeHint();
+    if (room.width() < 50 || room.height() < 50 || card.isEmpty())
+        return;
+    const double scale = std::min(double(room.width()) / card.width(), double(room.height()) / card.height());
+    int zoom = std::clamp(int(std::floor(document_->zoom() * scale)), 10, MaxZoom);
+    applyZoom(zoom);
+    while (zoom > 10 && (surface_->sizeHint().width() > room.width() || surface_->sizeHint().height() > room.height()))
+        applyZoom(--zoom);
 }
 
 // The designer's context menu: a "-" is a separator; an item starting with

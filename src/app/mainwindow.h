@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QStackedLayout;
 class QTabWidget;
 class QToolBar;
 
@@ -104,6 +105,9 @@ public:
     void zoomOut();
     // The close query: true when the window may close.
     bool queryClose();
+    // Zooms the card to fill the design area (done once, on the first start).
+    void fitCardToWindow();
+    bool firstStart() const { return firstStart_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -117,6 +121,7 @@ private:
     void connectDesigner();
     void connectBuilder();
     void applySmallScreenRule();
+    static QSize startSize(bool firstStart);
     void setHelpContexts();
 
     void setMainCaption(const QString& name) { setWindowTitle(QStringLiteral("Cardmint ") + name); }
@@ -126,6 +131,7 @@ private:
     void fillFontList();
     void updateCommandStates();
     void syncFontControls();
+    void syncTextAlignButtons(bool selectionChanged);
     // The property toolbar (mainwindow_properties.cpp).
     void buildPropertyBar();
     void syncPropertyBar();
@@ -183,8 +189,7 @@ private:
     QLabel* typeLabel_ = nullptr;
     QLineEdit* allEdit_ = nullptr;
     QComboBox* allComboBox_ = nullptr;
-    QAction* allEditAction_ = nullptr;
-    QAction* allComboBoxAction_ = nullptr;
+    QStackedLayout* propertyStack_ = nullptr;   // neither box, the choice list or the text box
     QLabel* infoLabel_ = nullptr;
     QToolBar* fileToolbar_ = nullptr;
     QToolBar* alignmentToolbar_ = nullptr;
@@ -199,6 +204,7 @@ private:
     bool pageHeaderPending_ = false;
     bool pageFooterPending_ = false;
     bool startedUp_ = false;
+    bool firstStart_ = false;   // no window placement was stored yet
     bool running_ = false;   // a preview or print run is going on
     QPointer<PreviewWindow> preview_;
     QAction* markSentOption_ = nullptr;

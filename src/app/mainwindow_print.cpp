@@ -84,6 +84,7 @@ void MainWindow::preview()
     window->setPrintChoice(layoutPrintChoice(document_->report().printerSettings));
     window->setStartPositions(cardPositionsPerPage(document_->report()));
     window->setCalibrationSettings(settingsFile());
+    window->keepZoomIn(settingsFile());
     window->printGenerated = [this](const PrintChoice& choice) { printWith(choice); };
     window->regenerate = [this, window](int startAt) {
         auto fresh = std::make_unique<TQRPrinter>();

@@ -149,8 +149,10 @@ void PreviewControl::setZoom(int zoom)
 void PreviewControl::zoomToFit()
 {
     const QSizeF page = pagePixels();
-    if (page.width() <= 0 || page.height() <= 0)
+    if (page.width() <= 0 || page.height() <= 0) {
+        setZoomValue(zoom_, PreviewZoomState::ToFit);   // applied when a page is there
         return;
+    }
     setZoomValue(std::min(int(std::lround(width() / page.width() * 95)), int(std::lround(height() / page.height() * 95))),
                  PreviewZoomState::ToFit);
 }
@@ -158,19 +160,26 @@ void PreviewControl::zoomToFit()
 void PreviewControl::zoomToWidth()
 {
     const QSizeF page = pagePixels();
-    if (page.width() <= 0)
+    if (page.width() <= 0) {
+        setZoomValue(zoom_, PreviewZoomState::ToWidth);   // applied when a page is there
         return;
+    }
     setZoomValue(int(std::lround(width() / page.width() * 90)), PreviewZoomState::ToWidth);
 }
 
-void PreviewControl::resizeEvent(QResizeEvent* event)
+void PreviewControl::reapplyZoom()
 {
-    QScrollArea::resizeEvent(event);
     if (state_ == PreviewZoomState::ToFit)
         zoomToFit();
     else if (state_ == PreviewZoomState::ToWidth)
         zoomToWidth();
     applySize();
+}
+
+void PreviewControl::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    reapplyZoom();
 }
 
 void PreviewControl::wheelEvent(QWheelEvent* event)
@@ -193,8 +202,10 @@ void PreviewControl::progressChanged(int percent) { emit progressUpdate(percent)
 void PreviewControl::pagesAvailable(int count)
 {
     // Pages are counted as they are stored, which may be a few at a time.
+    // The zoom the user chose (to width unless another was kept) is applied
+    // to the first page that arrives.
     if (count >= pageNumber_ && !pageLoaded() && pages_ && pages_->availablePages() >= pageNumber_) {
-        zoomToWidth();
+        reapplyZoom();
         loadPage();
     }
     emit pageAvailable(count);

@@ -41,6 +41,8 @@ public:
     void zoomToFit();
     void zoomToWidth();
     void zoom100() { setZoom(100); }
+    // Zooms again as the zoom state says (to fit, to width, or the zoom kept).
+    void reapplyZoom();
 
     // The page image's size at the current zoom, frame and shadow included.
     QSize imageSize() const;

@@ -3,6 +3,7 @@
 #include "app/appicons.h"
 #include "app/calibrationdialog.h"
 #include "app/previewcontrol.h"
+#include "app/statustext.h"
 #include "designer/messageboxes.h"
 #include "engine/output/pageexport.h"
 #include "engine/print/qtprintdevice.h"
@@ -15,9 +16,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -28,6 +32,7 @@ namespace cm {
 namespace {
 const QString NoPrinter = QStringLiteral("No printer installed");
 const QString ReportFilter = QStringLiteral("Cardmint report file (*.QRP)");
+const QString ZoomKey = QStringLiteral("Preview/Zoom");
 
 std::unique_ptr<TQRPrintDevice> printDeviceFor(const QString& printerName)
 {
@@ -51,8 +56,8 @@ QString imagePattern(const QString& fileName, int pageCount)
 PreviewWindow::PreviewWindow(MessageBoxes& boxes, std::unique_ptr<TQRPrinter> pages, const QString& folder,
                              QWidget* parent)
     : QMainWindow(parent, Qt::Window), boxes_(boxes), pages_(std::move(pages)), folder_(folder),
-      control_(new PreviewControl(this)), progressPanel_(new QLabel(QStringLiteral("0%"), this)),
-      pagePanel_(new QLabel(tr("Page"), this)), warningPanel_(new QLabel(this))
+      control_(new PreviewControl(this)), progressPanel_(makeStatusLabel(tr("Progress"), this)),
+      pagePanel_(makeStatusLabel(tr("Page position"), this)), warningPanel_(new QLabel(this))
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(pages_->title().isEmpty() ? tr("Print Preview") : pages_->title());
@@ -60,16 +65,20 @@ PreviewWindow::PreviewWindow(MessageBoxes& boxes, std::unique_ptr<TQRPrinter> pa
     control_->setObjectName(QStringLiteral("QRPreview"));
     setCentralWidget(control_);
 
+    setStatusText(*progressPanel_, QStringLiteral("0%"));
+    setStatusText(*pagePanel_, tr("Page"));
+    progressPanel_->setObjectName(QStringLiteral("ProgressPanel"));
     progressPanel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     progressPanel_->setMinimumWidth(40);
-    progressPanel_->setAccessibleName(tr("Progress"));
+    pagePanel_->setObjectName(QStringLiteral("PagePanel"));
     pagePanel_->setMinimumWidth(50);
-    pagePanel_->setAccessibleName(tr("Page position"));
     warningPanel_->setAccessibleName(tr("Texts that did not fit"));
     warningPanel_->setVisible(false);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->addWidget(progressPanel_);
-    statusBar()->addWidget(pagePanel_);
+    // Progress and page position are places of their own: the tips of the
+    // toolbar buttons take the message area, not them.
+    statusBar()->addPermanentWidget(progressPanel_);
+    statusBar()->addPermanentWidget(pagePanel_);
     statusBar()->addWidget(warningPanel_, 1);
 
     buildToolbar();
@@ -84,7 +93,46 @@ PreviewWindow::PreviewWindow(MessageBoxes& boxes, std::unique_ptr<TQRPrinter> pa
     control_->zoomToWidth();
     updateCommands();
     updateStatus();
-    resize(900, 700);
+    fitToolbar();
+}
+
+// The window opens wide enough for every toolbar button; on a screen too
+// narrow for that the buttons show their icons only.
+void PreviewWindow::fitToolbar()
+{
+    QSize size(900, 700);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
+    const int margin = 16;
+    if (toolbar_->sizeHint().width() + margin > room.width())
+        toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    size.setWidth(std::max(size.width(), toolbar_->sizeHint().width() + margin));
+    resize(size.boundedTo(room));
+}
+
+void PreviewWindow::keepZoomIn(const QString& settingsFile)
+{
+    zoomSettings_ = settingsFile;
+    const QString mode = QSettings(settingsFile, QSettings::IniFormat).value(ZoomKey).toString();
+    bool number = false;
+    const int zoom = mode.toInt(&number);
+    if (mode == QLatin1String("fit"))
+        control_->zoomToFit();
+    else if (number && zoom >= PreviewControl::MinZoom && zoom <= PreviewControl::MaxZoom)
+        control_->setZoom(zoom);
+    else
+        control_->zoomToWidth();
+    syncZoomButtons();
+}
+
+QString PreviewWindow::zoomMode() const
+{
+    switch (control_->zoomState()) {
+    case PreviewZoomState::ToFit: return QStringLiteral("fit");
+    case PreviewZoomState::ToWidth: return QStringLiteral("width");
+    case PreviewZoomState::Other: break;
+    }
+    return QString::number(control_->zoom());
 }
 
 PreviewWindow::~PreviewWindow()
@@ -96,6 +144,7 @@ PreviewWindow::~PreviewWindow()
 void PreviewWindow::buildToolbar()
 {
     QToolBar* bar = addToolBar(tr("Preview"));
+    toolbar_ = bar;
     bar->setObjectName(QStringLiteral("PreviewToolbar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -124,13 +173,13 @@ void PreviewWindow::buildToolbar()
     connect(zoom100_, &QAction::triggered, this, [this] { control_->zoom100(); syncZoomButtons(); });
     connect(zoomToWidth_, &QAction::triggered, this, [this] { control_->zoomToWidth(); syncZoomButtons(); });
     bar->addSeparator();
-    make("FirstPage", tr("First"), tr("First page"), themedIcon(QStringLiteral("go-first"), QStringLiteral("go-previous")),
+    make("FirstPage", tr("First"), tr("First page"), themedIcon(QStringLiteral("go-first"), QStringLiteral("go-first")),
          &PreviewWindow::firstPage);
     make("PreviousPage", tr("Previous"), tr("Previous page"),
          themedIcon(QStringLiteral("go-previous"), QStringLiteral("go-previous")), &PreviewWindow::previousPage);
     make("ToolButton2", tr("NextPage"), tr("Next page"), themedIcon(QStringLiteral("go-next"), QStringLiteral("go-next")),
          &PreviewWindow::nextPage);
-    make("LastPage", tr("Last"), tr("Last page"), themedIcon(QStringLiteral("go-last"), QStringLiteral("go-next")),
+    make("LastPage", tr("Last"), tr("Last page"), themedIcon(QStringLiteral("go-last"), QStringLiteral("go-last")),
          &PreviewWindow::lastPage);
     bar->addSeparator();
     printSetup_ = make("PrintSetup", tr("Setup"), tr("Printer setup"),
@@ -219,8 +268,9 @@ void PreviewWindow::lastPage() { showPage(pages_->pageCount()); }
 
 void PreviewWindow::updateStatus()
 {
-    pagePanel_->setText(tr("Page") + QStringLiteral(" ") + QString::number(control_->pageNumber()) + QStringLiteral(" ") +
-                        tr("of") + QStringLiteral(" ") + QString::number(pages_->pageCount()));
+    setStatusText(*pagePanel_, tr("Page") + QStringLiteral(" ") + QString::number(control_->pageNumber()) +
+                                   QStringLiteral(" ") + tr("of") + QStringLiteral(" ") +
+                                   QString::number(pages_->pageCount()));
 }
 
 void PreviewWindow::updateCommands()
@@ -247,7 +297,7 @@ void PreviewWindow::replacePages(std::unique_ptr<TQRPrinter> pages)
 {
     control_->attach(pages.get());
     pages_ = std::move(pages);
-    control_->zoomToWidth();
+    control_->reapplyZoom();
     updateStatus();
     updateCommands();
 }
@@ -255,12 +305,12 @@ void PreviewWindow::replacePages(std::unique_ptr<TQRPrinter> pages)
 void PreviewWindow::showProgress(int percent)
 {
     if (percent == 0 || percent == 100) {
-        progressPanel_->clear();
+        setStatusText(*progressPanel_, QString());
         shownProgress_ = 0;
         return;
     }
     if (percent >= shownProgress_ + 5) {
-        progressPanel_->setText(QString::number(percent) + QStringLiteral("%"));
+        setStatusText(*progressPanel_, QString::number(percent) + QStringLiteral("%"));
         shownProgress_ = percent;
     }
 }
@@ -281,6 +331,11 @@ void PreviewWindow::showEvent(QShowEvent* event)
 
 void PreviewWindow::closeEvent(QCloseEvent* event)
 {
+    // The zoom chosen is the next preview's.
+    if (!zoomSettings_.isEmpty() && !closed_) {
+        QSettings file(zoomSettings_, QSettings::IniFormat);
+        file.setValue(ZoomKey, zoomMode());
+    }
     closed_ = true;
     if (generating_) {
         // The run stops at the next record; the window goes once it has.

@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QSpinBox;
+class QToolBar;
 
 namespace cm {
 
@@ -62,6 +63,11 @@ public:
     std::function<void(int pages)> pagesExported;
     // Where printer calibrations are kept, for printing loaded report files.
     void setCalibrationSettings(const QString& settingsFile) { calibrationSettings_ = settingsFile; }
+    // The zoom mode (to fit, to width, or a zoom of its own) is read from
+    // the settings file and written back when the window closes.
+    void keepZoomIn(const QString& settingsFile);
+    // "fit", "width" or the zoom in percent.
+    QString zoomMode() const;
 
     // The commands.
     void firstPage();
@@ -83,6 +89,7 @@ protected:
 
 private:
     void buildToolbar();
+    void fitToolbar();
     void addShortcuts();
     void showPage(int n);
     void updateStatus();
@@ -96,6 +103,8 @@ private:
     QString folder_;
     QString loadedFile_;
     QString calibrationSettings_;
+    QString zoomSettings_;
+    QToolBar* toolbar_ = nullptr;
     QSpinBox* startAt_ = nullptr;
     QAction* startAtAction_ = nullptr;
     PrintChoice choice_;

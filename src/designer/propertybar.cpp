@@ -90,6 +90,8 @@ PropertyBarState propertyBarState(DesignerCore& designer)
                 if (f.name == field->dataField())
                     s.current = int(s.choices.size()) - 1;
             }
+        } else {
+            s.keepTypeLabel = true;
         }
         if (s.current < 0 && !s.choices.isEmpty())
             s.current = 0;

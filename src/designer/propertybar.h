@@ -13,6 +13,7 @@ class DesignerCore;
 struct PropertyBarState {
     enum class Box { None, Text, Choice };
     QString typeLabel;
+    bool keepTypeLabel = false;   // the label keeps its text (a data field without a data set)
     Box box = Box::None;
     QString text;           // Box::Text
     QStringList choices;    // Box::Choice

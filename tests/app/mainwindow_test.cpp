@@ -8,6 +8,8 @@
 #include "report/design.h"
 #include "report/report.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -107,8 +109,11 @@ TEST_F(WindowTest, ToolbarsHoldTheirButtonsByHintWithAccessibleNames)
         ASSERT_NE(toolbar, nullptr) << name;
         for (QAction* a : toolbar->actions()) {
             QWidget* button = toolbar->widgetForAction(a);
+            // What assistive tools read: the name given, or a label's text.
             if (!a->isSeparator() && button) {
-                EXPECT_FALSE(button->accessibleName().isEmpty()) << name << " " << a->text().toStdString();
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+                ASSERT_TRUE(face);
+                EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << name << " " << a->text().toStdString();
             }
         }
     }

@@ -44,7 +44,6 @@ DataFieldDialog::DataFieldDialog(DesignerCore& designer, TQRDesignDBText& elemen
     dataSetList_->setObjectName(QStringLiteral("DatasetCombobox"));
     fieldList_->setObjectName(QStringLiteral("DataFieldComboBox"));
     nameControl(dataSetList_, tr("Data set"));
-    nameControl(fieldList_, tr("Field"));
     alignment_->setObjectName(QStringLiteral("AlignmentCombo"));
     mask_->setObjectName(QStringLiteral("DisplayFormatEdit"));
     for (QCheckBox* box : {suppress_, reprintOnPage_, reprintOnGroup_, blankIfZero_, transparent_, wordWrap_,
@@ -53,6 +52,8 @@ DataFieldDialog::DataFieldDialog(DesignerCore& designer, TQRDesignDBText& elemen
 
     auto* top = new QHBoxLayout;
     top->addWidget(dataSetList_);
+    // The field list is the dialog's main control: it carries a visible label.
+    top->addWidget(labelFor(fieldList_, tr("Fiel&d:"), this));
     top->addWidget(fieldList_, 1);
     body().addLayout(top);
     auto* grid = new QGridLayout;

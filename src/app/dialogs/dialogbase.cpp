@@ -8,6 +8,7 @@
 #include "report/elements.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -132,7 +134,30 @@ NumberBox::NumberBox(Keys keys, Step step, QWidget* parent)
 
 QString NumberBox::text() const { return lineEdit()->text(); }
 void NumberBox::setText(const QString& text) { lineEdit()->setText(text); }
-void NumberBox::setMaxLength(int length) { lineEdit()->setMaxLength(length); }
+void NumberBox::setMaxLength(int length)
+{
+    lineEdit()->setMaxLength(length);
+    updateGeometry();
+}
+
+QSize NumberBox::sizeHint() const
+{
+    ensurePolished();
+    // Digits for the longest value: the maximum length when one is set (at
+    // most 8), else a decimal such as "1234.56".
+    const int maxLength = lineEdit()->maxLength();
+    const int digits = maxLength > 0 && maxLength < 8 ? std::max(maxLength, 3) : 7;
+    const QFontMetrics metrics(font());
+    const QMargins margins = lineEdit()->textMargins();
+    QSize content(metrics.horizontalAdvance(QString(digits, u'0')) + metrics.averageCharWidth() + margins.left() +
+                      margins.right() + 6,
+                  lineEdit()->sizeHint().height());
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, content, this);
+}
+
+QSize NumberBox::minimumSizeHint() const { return sizeHint(); }
 
 QValidator::State NumberBox::validate(QString&, int&) const
 {
@@ -242,6 +267,14 @@ void takeDialogFont(TQRFont& font, const QFont& chosen)
 
 void showTextLook(const TQRPrintable& element, QComboBox& alignment, FontButton& font, ColorButton& color)
 {
+    // "&Color..." reads as the text's colour; it is the background's.
+    color.setToolTip(QCoreApplication::translate("PropertyDialog", "Background colour of the element (used when it "
+                                                 "is not transparent); the text colour is set with Font... or the "
+                                                 "font toolbar's colour button"));
+    color.setWhatsThis(QCoreApplication::translate("PropertyDialog", "<p><b>Color...</b> sets the colour behind "
+                                                   "the text, shown when Transparent is off. The colour of the "
+                                                   "letters is part of the font: choose it with <b>Font...</b> or "
+                                                   "with the colour button of the font toolbar.</p>"));
     alignment.setCurrentIndex(int(element.alignment()));
     font.setFont(element.font());
     color.setColor(element.color());

@@ -75,6 +75,10 @@ public:
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
+    // Wide enough to read the values the box takes, with its arrows (the
+    // spin box's own hint knows no values here).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     StepEnabled stepEnabled() const override;
