@@ -78,7 +78,7 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const
         return table_->recordText(index.row(), col);
     }
     case Qt::EditRole:
-        return table_->recordText(index.row(), col);
+        return table_->recordEditText(index.row(), col);
     case Qt::TextAlignmentRole: {
         const FieldType t = table_->field(col).type;
         const bool number = t == FieldType::Float || t == FieldType::Integer || t == FieldType::SmallInt
@@ -117,7 +117,7 @@ bool LogTableModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     }
     const bool inNewRow = newRow_ && index.row() == recordCount();
-    if (!inNewRow && value.toString() == table_->recordText(index.row(), index.column()))
+    if (!inNewRow && value.toString() == table_->recordEditText(index.row(), index.column()))
         return true;   // unchanged: nothing to write
     if (inNewRow && value.toString().trimmed().isEmpty())
         return true;   // a blank row stays blank until something is typed

@@ -337,6 +337,11 @@ QString LogTable::text(int index) const { return cellText(current(), index); }
 
 QString LogTable::recordText(int recordNumber, int index) const { return cellText(cellAt(recordNumber), index); }
 
+QString LogTable::recordEditText(int recordNumber, int index) const
+{
+    return cellText(cellAt(recordNumber), index, TimeText::Edited);
+}
+
 QVariant LogTable::recordValue(int recordNumber, int index) const
 {
     const Cell cell = cellAt(recordNumber);
@@ -352,7 +357,7 @@ bool LogTable::moveTo(int recordNumber)
     return true;
 }
 
-QString LogTable::cellText(Cell cell, int index)
+QString LogTable::cellText(Cell cell, int index, TimeText times)
 {
     if (cell.isNull(index))
         return QString();
@@ -368,15 +373,16 @@ QString LogTable::cellText(Cell cell, int index)
         break;
     }
     const qint64 v = s.integer(row, index);
+    const auto timeText = times == TimeText::Shown ? formatTimeText : formatTimeEditText;
     switch (def.type) {
     case FieldType::Date:
         return formatDateText(fromStoredDate(v), FormatSettings::current().shortDateFormat);
     case FieldType::Time:
-        return formatTimeText(fromStoredTime(v));
+        return timeText(fromStoredTime(v));
     case FieldType::DateTime: {
         const QDateTime dt = QDateTime::fromMSecsSinceEpoch(v, Qt::UTC);
         return formatDateText(dt.date(), FormatSettings::current().shortDateFormat) + u' ' +
-               formatTimeText(dt.time());
+               timeText(dt.time());
     }
     case FieldType::Boolean:
         return v ? QStringLiteral("True") : QStringLiteral("False");

@@ -61,6 +61,8 @@ public:
     // Random access for views: the values of the record at `recordNumber`
     // (0-based, under the filter and order) without moving the cursor.
     QString recordText(int recordNumber, int index) const;
+    // The text an edit starts from: times keep their seconds.
+    QString recordEditText(int recordNumber, int index) const;
     QVariant recordValue(int recordNumber, int index) const;
     // Makes the record at `recordNumber` current; false when there is none.
     bool moveTo(int recordNumber);
@@ -117,7 +119,8 @@ private:
     Cell cellAt(int recordNumber) const;
     Cell current() const { return cellAt(view_.empty() ? -1 : pos_); }
     int currentRow() const { return view_.empty() ? -1 : view_[size_t(pos_)]; }
-    static QString cellText(Cell cell, int index);
+    enum class TimeText { Shown, Edited };
+    static QString cellText(Cell cell, int index, TimeText times = TimeText::Shown);
     static QVariant cellValue(Cell cell, int col);
     std::vector<QVariant> rowValues(Cell cell) const;
     bool rebuildView(QString* error = nullptr);

@@ -17,6 +17,13 @@ QString formatTimeText(QTime time)
 {
     if (!time.isValid())
         return QString();
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+QString formatTimeEditText(QTime time)
+{
+    if (!time.isValid())
+        return QString();
     return time.toString(time.second() != 0 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 

@@ -3,7 +3,10 @@
 #include "report/propbuilder.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
+
+#include <optional>
 
 namespace cm {
 
@@ -165,20 +168,98 @@ QByteArray imageToBmp(const QImage& image)
     return bytes;
 }
 
+namespace {
+
+// The stored class names of the graphic kinds this program decodes.
+const QLatin1String kBitmapClass("TBitmap");
+const QLatin1String kJpegClass("TJPEGImage");
+const QLatin1String kPngClass("TPngImage");
+const QLatin1String kOlderPngClass("TPNGObject");   // read only; kept as read
+
+const QByteArrayView kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+bool looksLikePng(QByteArrayView bytes) { return bytes.startsWith(kPngSignature); }
+
+bool looksLikeJpeg(QByteArrayView bytes)
+{
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+TQRPicture::Kind kindOfClass(QStringView cls)
+{
+    if (cls.isEmpty())
+        return TQRPicture::Kind::None;
+    if (cls == kBitmapClass)
+        return TQRPicture::Kind::Bitmap;
+    if (cls == kJpegClass)
+        return TQRPicture::Kind::Jpeg;
+    if (cls == kPngClass || cls == kOlderPngClass)
+        return TQRPicture::Kind::Png;
+    return TQRPicture::Kind::Other;
+}
+
+// A u32 byte count and that many bytes after it; nothing when the count
+// runs past the end.
+std::optional<QByteArray> countedBytes(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return std::nullopt;
+    const quint32 len = qFromLittleEndian<quint32>(bytes.constData());
+    if (len > static_cast<quint32>(bytes.size() - 4))
+        return std::nullopt;
+    return bytes.mid(4, len);
+}
+
+// Photos turned upright as their camera noted, as the image dialog shows them.
+QImage decodeCompressed(const QByteArray& bytes, const char* format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+} // namespace
+
+TQRPicture::Kind TQRPicture::kind() const { return kindOfClass(graphicClass); }
+
 bool TQRPicture::loadFromImage(const QImage& image)
 {
     if (image.isNull())
         return false;
-    graphicClass = QStringLiteral("TBitmap");
+    graphicClass = kBitmapClass;
     data = imageToBmp(image);
     cache_ = image;
     return true;
 }
 
+bool TQRPicture::loadCompressed(const QByteArray& fileBytes)
+{
+    const bool jpeg = looksLikeJpeg(fileBytes);
+    if (!jpeg && !looksLikePng(fileBytes))
+        return false;
+    QImage decoded = decodeCompressed(fileBytes, jpeg ? "JPEG" : "PNG");
+    if (decoded.isNull())
+        return false;
+    graphicClass = jpeg ? kJpegClass : kPngClass;
+    data = fileBytes;
+    cache_ = std::move(decoded);
+    return true;
+}
+
 QImage TQRPicture::image() const
 {
-    if (cache_.isNull() && graphicClass == QLatin1String("TBitmap") && !data.isEmpty())
-        cache_ = QImage::fromData(data, "BMP");
+    if (!cache_.isNull() || data.isEmpty())
+        return cache_;
+    switch (kind()) {
+    case Kind::Bitmap: cache_ = QImage::fromData(data, "BMP"); break;
+    case Kind::Jpeg: cache_ = decodeCompressed(data, "JPEG"); break;
+    case Kind::Png: cache_ = decodeCompressed(data, "PNG"); break;
+    case Kind::None:
+    case Kind::Other: break;
+    }
     return cache_;
 }
 
@@ -188,7 +269,8 @@ QByteArray TQRPicture::streamData() const
     const QByteArray cls = graphicClass.toLatin1().left(255);
     out.append(static_cast<char>(cls.size()));
     out.append(cls);
-    if (graphicClass == QLatin1String("TBitmap")) {
+    const Kind k = kind();
+    if (k == Kind::Bitmap || k == Kind::Jpeg) {
         char len[4];
         qToLittleEndian<quint32>(static_cast<quint32>(data.size()), len);
         out.append(len, 4);
@@ -206,13 +288,26 @@ bool TQRPicture::setStreamData(const QByteArray& bytes)
         return false;
     const QString cls = QString::fromLatin1(bytes.mid(1, n));
     QByteArray rest = bytes.mid(1 + n);
-    if (cls == QLatin1String("TBitmap")) {
-        if (rest.size() < 4)
+    switch (kindOfClass(cls)) {
+    case Kind::Bitmap:
+    case Kind::Jpeg: {
+        std::optional<QByteArray> counted = countedBytes(rest);
+        if (!counted)
             return false;
-        const quint32 len = qFromLittleEndian<quint32>(rest.constData());
-        if (len > static_cast<quint32>(rest.size() - 4))
-            return false;
-        rest = rest.mid(4, len);
+        rest = std::move(*counted);
+        break;
+    }
+    case Kind::Png:
+        // A PNG file ends itself; a writer that put a byte count in front
+        // is read too.
+        if (!looksLikePng(rest)) {
+            std::optional<QByteArray> counted = countedBytes(rest);
+            if (counted && looksLikePng(*counted))
+                rest = std::move(*counted);
+        }
+        break;
+    case Kind::None:
+    case Kind::Other: break;
     }
     graphicClass = cls;
     data = rest;

@@ -109,25 +109,34 @@ public:
     QString text() const;   // lines joined by CR LF, each line followed by it
 };
 
-// A picture as stored: the graphic class name ("TBitmap", "TMetafile",
-// "TIcon") and its data. Bitmaps decode to an image; other kinds are kept
-// as bytes and show empty.
+// A picture as stored: the graphic class name and its data. Bitmaps
+// ("TBitmap") hold a BMP file; a picture taken from a JPEG or PNG file keeps
+// the file's own bytes under the class for that kind ("TJPEGImage",
+// "TPngImage"), so a layout stays about as small as its pictures. Other kinds
+// ("TMetafile", "TIcon") are kept as bytes and show empty.
 class TQRPicture : public Persistent {
 public:
     const ClassInfo& classInfo() const override;
     static const ClassInfo& staticClassInfo();
 
+    enum class Kind { None, Bitmap, Jpeg, Png, Other };
+    Kind kind() const;
+
     bool isEmpty() const { return graphicClass.isEmpty(); }
     void clear() { graphicClass.clear(); data.clear(); cache_ = QImage(); }
     // Takes any image Qt can read (BMP, PNG, JPEG ...) and stores it as a bitmap.
     bool loadFromImage(const QImage& image);
-    QImage image() const;   // empty when the picture is not a decodable bitmap
+    // Keeps the bytes of a JPEG or PNG file as they are; false (and the
+    // picture unchanged) for any other kind of file or one that does not decode.
+    bool loadCompressed(const QByteArray& fileBytes);
+    QImage image() const;   // empty when the picture cannot be decoded
 
     QString graphicClass;
-    QByteArray data;        // for TBitmap: a complete BMP file
+    QByteArray data;        // the graphic's file: BMP, JPEG or PNG
 
     // The "Data" form: short string class name, then the graphic's data
-    // (for TBitmap a u32 byte count and the BMP file).
+    // (for TBitmap and TJPEGImage a u32 byte count and the file; for
+    // TPngImage the PNG file, which ends itself).
     QByteArray streamData() const;
     bool setStreamData(const QByteArray& bytes);
 

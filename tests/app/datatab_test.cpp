@@ -350,3 +350,43 @@ TEST_F(WindowTest, ImportAdifAppendsToTheLogbookOnShowAndReportsSkips)
     EXPECT_EQ(w->dataTab().model().rowCount(), all + 2);
     EXPECT_EQ(w->dataTab().statusText(), QString("There are %1 QSOs !").arg(all + 2));
 }
+
+// The grid shows a time as hours and minutes, also when it has seconds; its
+// editor starts from the whole time, so the seconds stay.
+TEST_F(WindowTest, GridShowsTimesInHoursAndMinutesAndEditsThemWhole)
+{
+    auto w = startWindow();
+    w->showDatabase();
+    QTableView& grid = w->dataTab().grid();
+    LogTableModel& model = w->dataTab().model();
+    const qint64 log = model.index(0, LogLog).data().toLongLong();
+    auto rowOfRecord = [&] {
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.index(r, LogLog).data().toLongLong() == log)
+                return r;
+        return -1;
+    };
+    auto editTime = [&](const QString& typed) {
+        const QModelIndex gmt = model.index(rowOfRecord(), LogGmt);
+        grid.setFocus();
+        grid.setCurrentIndex(gmt);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return QString();
+        const QString started = editor->text();
+        if (!typed.isEmpty()) {
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return started;
+    };
+    editTime(QStringLiteral("12:34:56"));
+    ASSERT_GE(rowOfRecord(), 0);
+    EXPECT_EQ(model.index(rowOfRecord(), LogGmt).data().toString(), QStringLiteral("12:34"));
+    EXPECT_EQ(editTime(QString()), QStringLiteral("12:34:56"));   // opened and left as it was
+    EXPECT_EQ(w->logTable()->recordValue(rowOfRecord(), LogGmt).toTime(), QTime(12, 34, 56));
+}

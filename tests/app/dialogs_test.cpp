@@ -5,6 +5,7 @@
 
 #include "app/dialogs/blockdialog.h"
 #include "app/dialogs/dialogbase.h"
+#include "app/dialogs/formatexamples.h"
 #include "app/mainactions.h"
 #include "designer/designercore.h"
 #include "designer/designobjects.h"
@@ -16,14 +17,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 using namespace cm;
@@ -375,10 +379,18 @@ TEST_F(WindowTest, ImageDialogLoadsRasterAndSvgPicturesWithAPreview)
     ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
     svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='25'><rect width='40' height='25' fill='blue'/></svg>");
     svg.close();
+    ASSERT_TRUE(png.save(inWork(QStringLiteral("photo.jpg")), "JPEG"));
+    ASSERT_TRUE(png.save(inWork(QStringLiteral("logo.bmp")), "BMP"));
+    // JPEG and PNG files are stored as they are; other pictures as bitmaps.
     const struct {
         const char* file;
         QSize size;
-    } cases[] = {{"logo.png", {30, 20}}, {"logo.svg", {40, 25}}};
+        const char* graphicClass;
+        bool fileBytes;
+    } cases[] = {{"logo.png", {30, 20}, "TPngImage", true},
+                 {"photo.jpg", {30, 20}, "TJPEGImage", true},
+                 {"logo.bmp", {30, 20}, "TBitmap", false},
+                 {"logo.svg", {40, 25}, "TBitmap", false}};
     for (const auto& c : cases) {
         boxes.fileNames = {inWork(QString::fromLatin1(c.file))};
         bool previewed = false;
@@ -393,6 +405,12 @@ TEST_F(WindowTest, ImageDialogLoadsRasterAndSvgPicturesWithAPreview)
         auto& image = dynamic_cast<TQRDesignImage&>(*e);
         EXPECT_EQ(image.picture.image().size(), c.size) << c.file;
         EXPECT_EQ(image.bounds.size(), c.size) << c.file;   // autosize fits the element to it
+        EXPECT_EQ(image.picture.graphicClass, QLatin1String(c.graphicClass)) << c.file;
+        if (c.fileBytes) {
+            QFile file(inWork(QString::fromLatin1(c.file)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(image.picture.data, file.readAll()) << c.file;
+        }
     }
     // A file that cannot be read: the error is shown, no file name is kept, autosize is off.
     Component* e = insert(*w, DesignState::Picture, [&](QDialog& d) {
@@ -728,4 +746,58 @@ TEST_F(WindowTest, ABandsFormulaIsEditedInTheBuilderFromItsContextMenu)
     band->d.blockEdit = true;
     w->designer().showContextMenu(band, QPoint());
     EXPECT_FALSE(offered.contains(QStringLiteral("Expression...")));
+}
+
+// The display-format boxes show their syntax and offer examples: a click on
+// the box's button opens them, a click on one fills the box.
+TEST_F(WindowTest, DisplayFormatBoxesExplainTheirPicturesWithExamples)
+{
+    auto w = startWindow();
+    const struct {
+        DesignState state;
+        const char* box;
+        const char* example;
+        const char* notOffered;   // a picture of the other kind
+    } cases[] = {{DesignState::DataField, "DisplayFormatEdit", "hh:nn", nullptr},
+                 {DesignState::Expression, "MaskEdit", "0.00", "hh:nn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        QString placeholder, tip;
+        QStringList offered;
+        Component* e = insert(*w, c.state, [&](QDialog& d) {
+            auto& line = child<QLineEdit>(d, QString::fromLatin1(c.box));
+            if (c.state == DesignState::Expression)
+                typeInto(child<QLineEdit>(d, QStringLiteral("ExpressionEdit")), QStringLiteral("7.1 * 2"));
+            placeholder = line.placeholderText();
+            tip = line.toolTip();
+            QToolButton* button = nullptr;
+            for (QToolButton* b : line.findChildren<QToolButton*>())
+                if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String("FormatExamplesButton"))
+                    button = b;
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QMenu* menu = formatExamplesMenu(line);
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions()) {
+                offered << a->data().toString();
+                if (a->data().toString() == QLatin1String(c.example))
+                    chosen = a;
+            }
+            ASSERT_NE(chosen, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+            EXPECT_EQ(line.text(), QLatin1String(c.example));
+            pressOk(d);
+        });
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(placeholder.isEmpty());
+        EXPECT_TRUE(tip.contains(QLatin1String("<code>0</code>"))) << tip.toStdString();
+        if (c.notOffered) {
+            EXPECT_FALSE(offered.contains(QLatin1String(c.notOffered)));
+        }
+        const QString mask = c.state == DesignState::Expression ? dynamic_cast<TQRDesignExpr&>(*e).mask
+                                                                : dynamic_cast<TQRDesignDBText&>(*e).mask;
+        EXPECT_EQ(mask, QLatin1String(c.example));
+    }
 }

@@ -1,7 +1,11 @@
 // Shapes and pictures as drawn on the page.
 #include "harness.h"
 
+#include "engine/pages/pageplayer.h"
+
+#include <QBuffer>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace cm::test {
@@ -84,6 +88,44 @@ TEST(Graphics, EmptyDataPictureThatStretchesFillsWithItsColour)
     EXPECT_EQ(fill->color, QColor(0, 255, 0));
     EXPECT_NEAR(fill->rect.left(), 96, 1.0);
     EXPECT_EQ(firstOf(h.pages.at(0), DrawnItem::Image), nullptr);
+}
+
+// The printed page of one picture element, as pixels.
+QImage printedPicture(const std::function<void(TQRPicture&)>& load)
+{
+    Harness h;
+    auto* image = h.add<TQRDesignImage>(h.band(TQRBandType::rbDetail, 1000), 254, 254, 508, 508);
+    load(image->picture);
+    image->stretch = true;
+    h.run(QStringList{"x"});
+    QImage page(600, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    PagePlayer player;
+    h.output.playPage(1, painter, QRectF(page.rect()), player);
+    return page;
+}
+
+// A picture kept as its JPEG file prints the very pixels that the same
+// picture prints as a bitmap.
+TEST(Graphics, PictureKeptAsJpegPrintsLikeItsBitmap)
+{
+    QImage source(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 255));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&buffer, "JPEG", 80));
+    const QImage decoded = QImage::fromData(jpeg, "JPEG");
+    ASSERT_FALSE(decoded.isNull());
+
+    const QImage asJpeg = printedPicture([&](TQRPicture& p) { ASSERT_TRUE(p.loadCompressed(jpeg)); });
+    const QImage asBitmap = printedPicture([&](TQRPicture& p) { ASSERT_TRUE(p.loadFromImage(decoded)); });
+    const QImage empty = printedPicture([](TQRPicture&) {});
+    EXPECT_EQ(asJpeg, asBitmap);
+    EXPECT_NE(asJpeg, empty);
 }
 
 } // namespace

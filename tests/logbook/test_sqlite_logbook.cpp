@@ -1,3 +1,4 @@
+#include "expr/datetimeformat.h"
 #include "logbook/demolog.h"
 #include "logbook/logbookfolder.h"
 #include "logbook/logfields.h"
@@ -288,4 +289,36 @@ TEST(DemoLogbook, CommandLineWritesItAndRefusesToOverwrite)
                                           QStringLiteral("many")});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 2);
+}
+
+// Log times show as hours and minutes in the grid and on cards, with or
+// without seconds; an edit starts from the whole time, and a display format
+// can still ask for the seconds.
+TEST(LogTimes, ShowHoursAndMinutesAndKeepTheSecondsForEditing)
+{
+    QTemporaryDir dir;
+    const QString path =
+        makeSqliteLogbook(dir, QStringLiteral("times.db"),
+                          {qso("S51A", QDate(2024, 1, 1), QTime(12, 34, 56), "20M", "CW", 14.0, "Slovenia"),
+                           qso("DL1B", QDate(2024, 1, 2), QTime(3, 0), "40M", "SSB", 7.1, "Germany"),
+                           qso("G3C", QDate(2024, 1, 3), QTime(23, 59, 1), "15M", "FT8", 21.074, "England")});
+    QString error;
+    auto t = openLogSource(path, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    const struct {
+        const char* shown;
+        const char* edited;
+        const char* withSeconds;   // the display format "hh:nn:ss"
+    } cases[] = {{"12:34", "12:34:56", "12:34:56"}, {"03:00", "03:00", "03:00:00"}, {"23:59", "23:59:01", "23:59:01"}};
+    ASSERT_EQ(t->recordCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(t->recordText(r, LogGmt), QLatin1String(cases[r].shown));
+        EXPECT_EQ(t->recordEditText(r, LogGmt), QLatin1String(cases[r].edited));
+        ASSERT_TRUE(t->moveTo(r));
+        EXPECT_EQ(t->text(LogGmt), QLatin1String(cases[r].shown));
+        EXPECT_EQ(t->displayText(LogGmt), QLatin1String(cases[r].shown));   // a data field without a format
+        EXPECT_EQ(formatDateTime(u"hh:nn:ss", t->toDateTime(LogGmt), FormatSettings::current()),
+                  QLatin1String(cases[r].withSeconds));
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/dialogs/datafielddialog.h"
 
+#include "app/dialogs/formatexamples.h"
 #include "designer/designercore.h"
 #include "designer/designobjects.h"
 #include "designer/document.h"
@@ -110,6 +111,9 @@ DataFieldDialog::DataFieldDialog(DesignerCore& designer, TQRDesignDBText& elemen
     autoStretch_->setEnabled(isBand(element.parentControl()));
     mask_->setText(element.mask);
     mask_->setEnabled(!(bound && bound->type == FieldType::String));
+    explainFormatBox(*mask_, !bound                            ? FormatPictures::Both
+                             : isDateTimeField(bound->type) ? FormatPictures::DatesAndTimes
+                                                            : FormatPictures::Numbers);
     suppress_->setChecked(element.suppressRepeatedValues);
     reprintOnPage_->setChecked(element.suppressRepeatedValues && element.reprintOnNewPage);
     reprintOnGroup_->setChecked(element.suppressRepeatedValues && element.reprintOnNewGroup);

@@ -1,6 +1,7 @@
 #include "app/dialogs/expressiondialog.h"
 
 #include "app/builder/builder.h"
+#include "app/dialogs/formatexamples.h"
 #include "designer/designercore.h"
 #include "designer/document.h"
 #include "designer/messageboxes.h"
@@ -74,6 +75,8 @@ ExpressionDialog::ExpressionDialog(DesignerCore& designer, TQRDesignExpr& elemen
     expression_->setEnabled(!element.d.blockChange);
     builder_->setEnabled(!element.d.blockChange);
     mask_->setText(element.mask);
+    // Values of expressions are formatted with number pictures only.
+    explainFormatBox(*mask_, FormatPictures::Numbers);
     wordWrap_->setChecked(element.wordWrap);
     transparent_->setChecked(element.transparent);
     autoSize_->setChecked(element.autoSize);

@@ -7,6 +7,7 @@
 #include "report/design.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -27,6 +28,17 @@ constexpr int kPreviewSize = 160;
 bool namesNoFile(const QString& name)
 {
     return name.contains(u'*') || name.contains(u'?');
+}
+
+// JPEG and PNG files are kept as they are, so the layout grows by the file's
+// size rather than by an uncompressed bitmap; other pictures are stored as
+// bitmaps.
+void storePicture(TQRPicture& picture, const QString& fileName, const QImage& decoded)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && picture.loadCompressed(file.readAll()))
+        return;
+    picture.loadFromImage(decoded);
 }
 
 } // namespace
@@ -145,7 +157,7 @@ void ImageDialog::apply()
             image_.autoSize = false;
             designer_.document().boxes().error(error);
         } else {
-            image_.picture.loadFromImage(picture);
+            storePicture(image_.picture, name, picture);
         }
     }
     if (image_.autoSize && !image_.picture.isEmpty()) {
