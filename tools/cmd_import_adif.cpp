@@ -48,7 +48,8 @@ int run(const QStringList& args, cm::cli::Io& io)
     QString error;
     const QString logbook = QFileInfo(files[1]).absoluteFilePath();
     const bool existed = QFileInfo::exists(logbook);
-    cm::cli::WaitForLogbook waitFor(io.err, QStringLiteral("import-adif"), files[1]);
+    // Ctrl+C still ends an import at once: its transaction is then undone.
+    cm::cli::WaitForLogbook waitFor(io.err, QStringLiteral("import-adif"), files[1], false);
     const bool ok = cm::importAdif(QFileInfo(files[0]).absoluteFilePath(), logbook, report, &error, codePage,
                                    allowDuplicates, waitFor.wait());
     // Duplicates were usable QSOs; a file without any usable one is a failure

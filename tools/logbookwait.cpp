@@ -8,10 +8,12 @@ namespace {
 std::atomic<bool> interruptedWait = false;
 } // namespace
 
-WaitForLogbook::WaitForLogbook(QTextStream& err, QString command, QString logbook)
-    : err_(err), command_(std::move(command)), logbook_(std::move(logbook))
+WaitForLogbook::WaitForLogbook(QTextStream& err, QString command, QString logbook, bool catchInterrupt)
+    : err_(err), command_(std::move(command)), logbook_(std::move(logbook)), caught_(catchInterrupt)
 {
     interruptedWait = false;
+    if (!caught_)
+        return;
     struct sigaction action {};
     action.sa_handler = [](int) { interruptedWait = true; };
     action.sa_flags = SA_RESETHAND;   // a second Ctrl+C ends the tool
@@ -19,7 +21,11 @@ WaitForLogbook::WaitForLogbook(QTextStream& err, QString command, QString logboo
     sigaction(SIGINT, &action, &previous_);
 }
 
-WaitForLogbook::~WaitForLogbook() { sigaction(SIGINT, &previous_, nullptr); }
+WaitForLogbook::~WaitForLogbook()
+{
+    if (caught_)
+        sigaction(SIGINT, &previous_, nullptr);
+}
 
 bool WaitForLogbook::interrupted() const { return interruptedWait; }
 

@@ -12,11 +12,12 @@ namespace cm::cli {
 // How long a command waits for a busy logbook before it gives up.
 constexpr int LogbookWaitLimitSeconds = 600;
 
-// While it lives, Ctrl+C gives up the wait instead of ending the tool, so
-// that the command can still tell what it did.
+// With `catchInterrupt`, while it lives Ctrl+C gives up the wait instead of
+// ending the tool, so that the command can still tell what it did; without,
+// Ctrl+C ends the tool as always (a command that has written nothing yet).
 class WaitForLogbook {
 public:
-    WaitForLogbook(QTextStream& err, QString command, QString logbook);
+    WaitForLogbook(QTextStream& err, QString command, QString logbook, bool catchInterrupt = true);
     ~WaitForLogbook();
     WaitForLogbook(const WaitForLogbook&) = delete;
     WaitForLogbook& operator=(const WaitForLogbook&) = delete;
@@ -29,6 +30,7 @@ private:
     QString command_;
     QString logbook_;
     bool told_ = false;
+    bool caught_ = false;
     struct sigaction previous_ {};
 };
 

@@ -311,8 +311,10 @@ bool LogbookInserter::commit(QString* error)
 {
     query_.reset();
     active_ = false;
-    if (!db_.commit()) {
-        const QSqlError e = db_.lastError();
+    // Through a query, not the driver's commit, so that SQLite's own code
+    // (a full disk ...) reaches the message.
+    QSqlError e;
+    if (!execWaiting(db_, QStringLiteral("COMMIT"), {}, &e)) {
         settleAfterFailedWrite(db_);
         return sqlFail(error, QStringLiteral("Cannot save the logbook"), db_, e);
     }
