@@ -6,9 +6,14 @@
 
 namespace cm::cli {
 
+class RawFileNames;
+
 struct Io {
     QTextStream& out;
     QTextStream& err;
+    // The stand-ins of file names that are not UTF-8 (none in tests that
+    // run a command in-process).
+    RawFileNames* names = nullptr;
 };
 
 using CommandFn = int (*)(const QStringList& args, Io& io);

@@ -3,6 +3,7 @@
 // missing) and reports what was skipped. Files that are not UTF-8 are read
 // in the code page given (default 1252).
 #include "cli.h"
+#include "logbookwait.h"
 
 #include "logbook/adifimport.h"
 #include "report/codepage.h"
@@ -47,8 +48,10 @@ int run(const QStringList& args, cm::cli::Io& io)
     QString error;
     const QString logbook = QFileInfo(files[1]).absoluteFilePath();
     const bool existed = QFileInfo::exists(logbook);
+    // Ctrl+C still ends an import at once: its transaction is then undone.
+    cm::cli::WaitForLogbook waitFor(io.err, QStringLiteral("import-adif"), files[1], false);
     const bool ok = cm::importAdif(QFileInfo(files[0]).absoluteFilePath(), logbook, report, &error, codePage,
-                                   allowDuplicates);
+                                   allowDuplicates, waitFor.wait());
     // Duplicates were usable QSOs; a file without any usable one is a failure
     // even though nothing went wrong while reading it.
     const bool nothingUsable = ok && report.recordsImported == 0 && report.duplicatesSkipped == 0;

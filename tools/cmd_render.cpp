@@ -6,6 +6,8 @@
 // DataFrm.Tbl, generates the pages and writes them out, or sends them
 // straight to a printer as they are made.
 #include "cli.h"
+#include "logbookwait.h"
+#include "rawfilenames.h"
 
 #include "engine/generate/generator.h"
 #include "engine/generate/modelaccess.h"
@@ -22,6 +24,7 @@
 #include "engine/output/printerpagewriter.h"
 #include "logbook/logfields.h"
 #include "logbook/logsource.h"
+#include "logbook/markslist.h"
 #include "logbook/qslmarks.h"
 
 #ifdef CARDMINT_HAVE_PRINT
@@ -29,8 +32,10 @@
 #endif
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <atomic>
+#include <map>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -69,8 +74,12 @@ constexpr const char* Details =
     "                   the first column, then the next)\n"
     "  --calibration NAME  apply the printer calibration stored under NAME to a PDF or images;\n"
     "                   --printer NAME applies that printer's own calibration by itself\n"
-    "  --mark-sent      when every card was output, set Qsl Sent to Y for the QSOs printed\n"
-    "                   (SQLite logbooks only), in one transaction\n"
+    "  --mark-sent      when every card was output and is in place, set Qsl Sent to Y for\n"
+    "                   the QSOs printed (SQLite logbooks only), in one transaction; a\n"
+    "                   logbook another program is writing is waited for (up to 10\n"
+    "                   minutes, Ctrl+C gives up). When the marks cannot be written, the\n"
+    "                   QSOs printed are listed in OUT.pdf.qsos (images: LAYOUT.qsos in\n"
+    "                   their folder; a printer: LOG.qsos) for \"mark-sent LOG --from LIST\"\n"
     "  --progress       show a progress bar on the terminal\n"
     "  --allow-empty    with no QSO to print, print the layout once anyway when it\n"
     "                   prints even when empty (PrintIfEmpty); otherwise that is an error\n";
@@ -301,6 +310,68 @@ QStringList imageNames(int pageCount, const QString& pattern, const cm::CardFile
     return cm::uniqueFileNames(names);
 }
 
+// Where the list of QSOs goes when they could not be marked: beside the
+// output (see Details).
+QString marksListPath(const Options& o, const QString& layoutPath, const cm::LogTable& log, cm::cli::Io& io)
+{
+    const QString suffix = QLatin1String(cm::MarksListSuffix);
+    switch (*o.target) {
+    case Target::Pdf:
+        return io.names ? io.names->besideOutput(o.output, suffix) : o.output + suffix;
+    case Target::Png:
+    case Target::Jpeg:
+        return QDir(cm::ImageFileSet::folderOf(cm::pageFileName(o.output, 1)))
+            .filePath(QFileInfo(layoutPath).completeBaseName() + suffix);
+    case Target::Qrp:
+    case Target::Printer:
+        break;
+    }
+    return log.resolvedPath() + suffix;
+}
+
+// After every card was output: puts the files in place, then marks the
+// QSOs, waiting for a busy logbook. QSOs that could not be marked are
+// listed beside the output for "mark-sent --from".
+int markPrinted(const Options& o, const QString& layoutPath, const cm::LogTable& log, const std::vector<int>& records,
+                cm::cli::Io& io)
+{
+    const std::vector<qint64> logs = cm::logNumbersOf(log, records);
+    QString error;
+    if (io.names && !io.names->commitOutputs(&error)) {
+        io.err << "render: " << error << "; no QSO was marked as sent\n";
+        return cm::cli::ExitFailure;
+    }
+    const QString logbook = log.resolvedPath();
+    bool interrupted = false;
+    {
+        cm::cli::WaitForLogbook waitFor(io.err, QStringLiteral("render"), logbook);
+        if (cm::markQslSent(logbook, logs, QDate::currentDate(), &error, waitFor.wait())) {
+            io.out << "marked as sent: " << logs.size() << "\n";
+            return cm::cli::ExitOk;
+        }
+        interrupted = waitFor.interrupted();
+    }
+    io.err << "render: the cards were output, but no QSO was marked as sent: "
+           << (interrupted ? QStringLiteral("the wait for the logbook was given up (Ctrl+C)") : error) << "\n";
+    const QString listPath = marksListPath(o, layoutPath, log, io);
+    const cm::MarksList list{logbook, QDate::currentDate(), logs};
+    QString listError;
+    std::map<qint64, QString> callOf;
+    for (int record : records)
+        callOf[log.recordValue(record, cm::LogLog).toLongLong()] = log.recordText(record, cm::LogCall).trimmed();
+    QStringList calls;
+    for (qint64 number : logs)
+        calls << callOf[number];
+    if (cm::writeMarksList(listPath, list, calls, &listError) &&
+        (!io.names || io.names->commitOutputs(&listError))) {
+        io.err << "render: the " << logs.size() << " QSOs printed are listed in " << listPath
+               << "; mark them later with: cardmint-cli mark-sent " << logbook << " --from " << listPath << "\n";
+    } else {
+        io.err << "render: the list of the QSOs printed could not be written either: " << listError << "\n";
+    }
+    return cm::cli::ExitFailure;
+}
+
 int run(const QStringList& args, cm::cli::Io& io)
 {
     Options o;
@@ -334,7 +405,9 @@ int run(const QStringList& args, cm::cli::Io& io)
         for (const QString& note : log->loadNotes())
             io.err << "render: warning: " << note << "\n";
         if (o.markSent) {
-            const QString refusal = cm::qslMarkRefusal(*log);
+            QString refusal = cm::qslMarkRefusal(*log);
+            if (refusal.isEmpty())
+                refusal = cm::qslMarkWriteRefusal(log->resolvedPath());
             if (!refusal.isEmpty()) {
                 io.err << "render: --mark-sent: " << refusal << "; nothing was written or printed\n";
                 return cm::cli::ExitFailure;
@@ -519,13 +592,7 @@ int run(const QStringList& args, cm::cli::Io& io)
             for (const auto& [record, page] : printed)
                 if (page <= written)
                     records.push_back(record);
-            const std::vector<qint64> logs = cm::logNumbersOf(*logTable, records);
-            QString error;
-            if (!cm::markQslSent(logTable->resolvedPath(), logs, QDate::currentDate(), &error)) {
-                io.err << "render: the cards were output, but no QSO was marked as sent: " << error << "\n";
-                return cm::cli::ExitFailure;
-            }
-            io.out << "marked as sent: " << logs.size() << "\n";
+            return markPrinted(o, layout.path, *logTable, records, io);
         }
     } catch (const cm::EQRError& error) {
         io.err << "render: " << error.message() << "\n";

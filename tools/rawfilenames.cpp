@@ -1,6 +1,7 @@
 #include "rawfilenames.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -234,8 +235,8 @@ bool RawFileNames::canWrite(const Name& n, QString* error)
 
 bool RawFileNames::commitOutputs(QString* error)
 {
-    for (const Name& n : names_) {
-        if (!n.output)
+    for (Name& n : names_) {
+        if (!n.output || n.committed)
             continue;
         const QByteArray written = QFile::encodeName(n.standIn);
         struct stat info {};
@@ -247,15 +248,30 @@ bool RawFileNames::commitOutputs(QString* error)
             *error = QStringLiteral("Error writing %1! %1 is read-only").arg(n.escaped);
             return false;
         }
-        if (::rename(written.constData(), n.absoluteRaw.constData()) == 0)
+        if (::rename(written.constData(), n.absoluteRaw.constData()) == 0) {
+            n.committed = true;
             continue;
+        }
         QString cause = errnoText(errno);
         if (errno != EXDEV || !copyInPlace(written, n.absoluteRaw, &cause)) {
             *error = QStringLiteral("Error writing %1! %2").arg(n.escaped, cause);
             return false;
         }
+        n.committed = true;
     }
     return true;
+}
+
+QString RawFileNames::besideOutput(const QString& output, const QString& suffix)
+{
+    const auto it = std::find_if(names_.begin(), names_.end(),
+                                 [&](const Name& n) { return n.output && n.standIn == output; });
+    if (it == names_.end())
+        return output + suffix;
+    const QByteArray raw = it->raw + QFile::encodeName(suffix);
+    QString error;
+    const QString standIn = this->standIn(raw, true, &error);
+    return standIn.isEmpty() ? output + suffix : standIn;
 }
 
 QString RawFileNames::shown(QString text) const

@@ -32,8 +32,13 @@ public:
     bool empty() const { return names_.empty(); }
 
     // Moves every written stand-in to its name; false with the reason (the
-    // file under that name is then left as it was).
+    // file under that name is then left as it was). A stand-in already put
+    // in place is not put there again.
     bool commitOutputs(QString* error);
+    // A path for a file beside `output` with `suffix` added to its name:
+    // for a stand-in, another stand-in that commitOutputs() puts beside the
+    // name as typed; otherwise `output` + `suffix`.
+    QString besideOutput(const QString& output, const QString& suffix);
     // The text with every stand-in path replaced by the name as typed.
     QString shown(QString text) const;
 
@@ -45,6 +50,7 @@ private:
         QString standIn;
         QByteArray folder;   // the stand-in's own folder
         bool output = false;
+        bool committed = false;
     };
     bool makeRoot(QString* error);
     static bool canWrite(const Name& n, QString* error);

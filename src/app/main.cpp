@@ -42,6 +42,7 @@ public:
     void information(const QString& text) override { boxes_->information(text); }
     bool confirm(const QString& text) override { return boxes_->confirm(text); }
     Answer ask(const QString& text, bool withCancel) override { return boxes_->ask(text, withCancel); }
+    Answer askDefaultNo(const QString& text) override { return boxes_->askDefaultNo(text); }
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override
     {
         return boxes_->openFileName(caption, folder, filter);

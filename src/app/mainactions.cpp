@@ -109,6 +109,8 @@ MainActions::MainActions(QObject* o)
     sendToBack = make(o, {tr("Send to back"), tr("Send element to back"), 5140, QString(), L("object-order-back")});
     bringToFront = make(o, {tr("Bring to front"), tr("Bring element to front"), 5130, QString(), L("object-order-front")});
     setFrame = make(o, {tr("Set frame"), {}, 5150, QString(), L("element-frame")});
+    unmarkLastBatch = make(o, {tr("Unmark the last marked batch"),
+                               tr("Set Qsl Sent of the QSOs marked last back to what it was before")});
 
     // The alignment icons are the program's own: the icon theme has none for them.
     const auto align = [&](const char* hint, const char* bundled) {

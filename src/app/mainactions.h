@@ -45,6 +45,7 @@ struct MainActions {
     QAction* sendToBack;
     QAction* bringToFront;
     QAction* setFrame;
+    QAction* unmarkLastBatch;   // the last "Qsl Sent" marks taken back
 
     // Alignment toolbar
     QAction* alignLeft;

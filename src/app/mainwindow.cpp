@@ -203,6 +203,8 @@ void MainWindow::buildMenus()
     edit->addActions({a.cut, a.copy, a.paste, a.deleteSelection});
     edit->addSeparator();
     edit->addActions({a.sendToBack, a.bringToFront});
+    edit->addSeparator();
+    edit->addAction(a.unmarkLastBatch);
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addActions({a.showFileToolbar, a.showFontToolbar, a.showElementToolbar});
@@ -360,6 +362,7 @@ void MainWindow::connectCommands()
         afterLayoutChanged();   // the ruler takes the report's unit
     });
     connect(a.setFrame, &QAction::triggered, this, [this] { editSelectionFrame(*designer_, this); });
+    connect(a.unmarkLastBatch, &QAction::triggered, this, &MainWindow::unmarkLastBatch);
 
     connect(a.showFileToolbar, &QAction::toggled, fileToolbar_, &QWidget::setVisible);
     connect(a.showFontToolbar, &QAction::toggled, fontToolbar_, &QWidget::setVisible);

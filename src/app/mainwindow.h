@@ -100,6 +100,12 @@ public:
     void printerCalibration();
     // File, "Mark printed QSOs as sent": ask after each print or export.
     QAction* markSentOption() const { return markSentOption_; }
+    // Asks whether to mark `logs` as sent (the question names them, No is
+    // the default) and marks them: for an output the user chose to mark,
+    // such as an export with "mark as sent" ticked.
+    void askAndMarkSent(const std::vector<qint64>& logs);
+    // Edit, "Unmark the last marked batch": takes the last marks back.
+    void unmarkLastBatch();
     void zoomToDefault();
     void zoomIn();
     void zoomOut();
@@ -165,9 +171,12 @@ private:
     // The QSL commands of the File menu (mainwindow_qsl.cpp).
     void addQslCommands(QMenu* file);
     QString settingsFile() const;
-    // After cards were output: asks whether to mark `logs` as sent (when
+    // After cards were printed: asks whether to mark `logs` as sent (when
     // the option is on) and marks them; the Data tab shows the marks.
     void offerQslMarks(const std::vector<qint64>& logs);
+    // Writes the open logbook through `change` (given its path) while the
+    // window has let go of it, then shows it again as it was.
+    bool changeLogbook(const std::function<bool(const QString& path, QString* error)>& change, QString* error);
 
     MessageBoxes& boxes_;
     AppPaths paths_;

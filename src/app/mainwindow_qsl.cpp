@@ -92,20 +92,38 @@ void MainWindow::addQslCommands(QMenu* file)
 
 void MainWindow::offerQslMarks(const std::vector<qint64>& logs)
 {
+    if (markSentOption_ && markSentOption_->isChecked())
+        askAndMarkSent(logs);
+}
+
+bool MainWindow::changeLogbook(const std::function<bool(const QString& path, QString* error)>& change,
+                               QString* error)
+{
     LogTable* table = logTable();
-    if (!markSentOption_ || !markSentOption_->isChecked() || !table || !askToMarkSent(boxes_, *table, logs))
-        return;
+    if (!table)
+        return false;
     // The logbook is let go of while it is written, then opened again as
-    // it was shown, so that the Data tab shows the marks.
+    // it was shown, so that the Data tab shows the change.
     const QString path = table->resolvedPath();
     const QString order = table->indexFieldNames();
     dataTab_->setTable(nullptr);
     table->close();
-    QString error;
-    const bool marked = markQslSent(path, logs, QDate::currentDate(), &error);
+    const bool changed = change(path, error);
     if (useTable(activeTable_) && !order.isEmpty())
         logTable()->setIndexFieldNames(order);
     dataTab_->reload();
+    return changed;
+}
+
+void MainWindow::askAndMarkSent(const std::vector<qint64>& logs)
+{
+    LogTable* table = logTable();
+    if (!table || !askToMarkSent(boxes_, *table, logs))
+        return;
+    QString error;
+    const bool marked = changeLogbook(
+        [&logs](const QString& path, QString* why) { return markQslSent(path, logs, QDate::currentDate(), why); },
+        &error);
     if (!marked) {
         boxes_.error(tr("No QSO was marked as sent:") + QLatin1Char('\n') + error);
         return;
@@ -113,6 +131,39 @@ void MainWindow::offerQslMarks(const std::vector<qint64>& logs)
     statusBar()->showMessage(logs.size() == 1 ? tr("1 QSO marked as sent.")
                                               : tr("%1 QSOs marked as sent.").arg(logs.size()),
                              10000);
+}
+
+void MainWindow::unmarkLastBatch()
+{
+    LogTable* table = logTable();
+    if (!table || !qslMarkRefusal(*table).isEmpty()) {
+        boxes_.information(tr("Open the SQLite logbook whose marks are to be taken back first (File, Database)."));
+        return;
+    }
+    const MarkedBatch batch = lastMarkedBatch(table->resolvedPath());
+    if (batch.logs.empty()) {
+        boxes_.information(tr("%1 holds no marked batch to take back.").arg(table->resolvedPath()));
+        return;
+    }
+    const int n = int(batch.logs.size());
+    const QString question = (n == 1 ? tr("Take back the \"Qsl Sent\" mark of the QSO marked last?")
+                                     : tr("Take back the \"Qsl Sent\" marks of the %1 QSOs marked last?").arg(n)) +
+                             QLatin1Char('\n') + callsSummary(batch.calls, n);
+    if (boxes_.askDefaultNo(question) != MessageBoxes::Answer::Yes)
+        return;
+    int restored = 0, changedSince = 0;
+    QString error;
+    const bool unmarked = changeLogbook(
+        [&](const QString& path, QString* why) { return cm::unmarkLastBatch(path, &restored, &changedSince, why); },
+        &error);
+    if (!unmarked) {
+        boxes_.error(tr("No mark was taken back:") + QLatin1Char('\n') + error);
+        return;
+    }
+    if (changedSince > 0)
+        boxes_.information(tr("%1 of the QSOs were changed since they were marked and were left as they are.")
+                               .arg(changedSince));
+    statusBar()->showMessage(tr("%1 QSOs unmarked.").arg(restored), 10000);
 }
 
 void MainWindow::chooseLabelSheet()

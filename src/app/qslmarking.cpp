@@ -68,9 +68,16 @@ bool askToMarkSent(MessageBoxes& boxes, const LogTable& table, const std::vector
                           QLatin1Char('\n') + refusal);
         return false;
     }
-    const QString question =
+    QString question =
         n == 1 ? tr("Mark the printed QSO as sent?") : tr("Mark the %1 printed QSOs as sent?").arg(n);
-    return boxes.ask(question) == MessageBoxes::Answer::Yes;
+    // The user sees which QSOs they are; No is the default, as a mark set
+    // by mistake hides a card that was never sent.
+    constexpr size_t Named = 5;
+    const std::vector<qint64> first(logs.begin(), logs.begin() + qsizetype(std::min(logs.size(), Named)));
+    const QString calls = callsSummary(qsoCalls(table.resolvedPath(), first), n);
+    if (!calls.isEmpty())
+        question += QLatin1Char('\n') + calls;
+    return boxes.askDefaultNo(question) == MessageBoxes::Answer::Yes;
 }
 
 } // namespace cm

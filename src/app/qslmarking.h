@@ -32,8 +32,9 @@ bool readMarkSentOption(const QString& settingsFile);
 bool writeMarkSentOption(const QString& settingsFile, bool on);
 
 // After cards were output: true when `logs` of `table` are to be marked.
-// A logbook that cannot take marks is told so instead, with the way to one
-// that can; then, and when the user says no, the answer is false.
+// The question names the first few calls and the count, with No as the
+// default. A logbook that cannot take marks is told so instead, with the
+// way to one that can; then, and when the user says no, the answer is false.
 bool askToMarkSent(MessageBoxes& boxes, const LogTable& table, const std::vector<qint64>& logs);
 
 } // namespace cm

@@ -67,6 +67,14 @@ bool QtMessageBoxes::confirm(const QString& text)
            QMessageBox::Ok;
 }
 
+MessageBoxes::Answer QtMessageBoxes::askDefaultNo(const QString& text)
+{
+    return runBox(ownerOf(parent_), QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+                   QMessageBox::Yes
+               ? Answer::Yes
+               : Answer::No;
+}
+
 MessageBoxes::Answer QtMessageBoxes::ask(const QString& text, bool withCancel)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;

@@ -16,6 +16,7 @@ public:
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
     Answer ask(const QString& text, bool withCancel = false) override;
+    Answer askDefaultNo(const QString& text) override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
                          const QString& defaultSuffix) override;

@@ -24,6 +24,9 @@ public:
     virtual bool confirm(const QString& text) = 0;
     // Yes and No (and Cancel when `withCancel`).
     virtual Answer ask(const QString& text, bool withCancel = false) = 0;
+    // Yes and No with No as the default button, for a question whose Yes
+    // changes the user's data; Enter says No.
+    virtual Answer askDefaultNo(const QString& text) { return ask(text); }
     // A file to open or to save to; empty when cancelled. `filter` in Qt's
     // form ("Cardmint Files (*.QR2 *.qr2)").
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;

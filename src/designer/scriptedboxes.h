@@ -17,7 +17,8 @@ public:
     std::deque<QColor> colors;
     // Typed into input boxes; an empty queue cancels them.
     std::deque<QString> texts;
-    // "error: ...", "information: ...", "confirm: ...", "ask: ...", "open: ...", "save: ...",
+    // "error: ...", "information: ...", "confirm: ...", "ask: ...", "ask, default No: ...",
+    // "open: ...", "save: ...",
     // "font: <family>", "color: #rrggbb" (what the dialog was preset with),
     // "input: <caption> | <prompt>"
     QStringList shown;
@@ -34,6 +35,12 @@ public:
     {
         shown << QStringLiteral("ask: ") + text;
         return next(Answer::Yes);
+    }
+    // Recorded as "ask, default No: ..."; an empty queue takes the default.
+    Answer askDefaultNo(const QString& text) override
+    {
+        shown << QStringLiteral("ask, default No: ") + text;
+        return next(Answer::No);
     }
     QString openFileName(const QString& caption, const QString&, const QString&) override
     {

@@ -71,10 +71,18 @@ QString describeQso(const std::vector<QVariant>& values)
 } // namespace
 
 static bool importInto(const QByteArray& bytes, const QString& logbookPath, bool created,
-                       AdifImportReport& report, QString* error, int codePage, bool allowDuplicates)
+                       AdifImportReport& report, QString* error, int codePage, bool allowDuplicates,
+                       const BusyWait& wait)
 {
     SqliteConnection c;
     if (!c.open(logbookPath, false, error))
+        return false;
+    if (!created && !checkLogbookIntegrity(c.db(), error))
+        return false;
+    // The QSOs the logbook holds are read inside the write transaction: an
+    // import running at the same time waits, then sees what this one added.
+    LogbookInserter inserter(c.db());
+    if (!inserter.begin(error, wait))
         return false;
     QSet<QString> known;
     if (!created) {
@@ -98,9 +106,6 @@ static bool importInto(const QByteArray& bytes, const QString& logbookPath, bool
                 return false;
         }
     }
-    LogbookInserter inserter(c.db());
-    if (!inserter.begin(error))
-        return false;
     std::vector<QVariant> values;
     QString writeError;
     const AdifReadResult read = readAdif(bytes, [&](const AdifRecord& rec) {
@@ -136,7 +141,7 @@ static bool importInto(const QByteArray& bytes, const QString& logbookPath, bool
 }
 
 bool importAdif(const QString& adifPath, const QString& logbookPath, AdifImportReport& report,
-                QString* error, int codePage, bool allowDuplicates)
+                QString* error, int codePage, bool allowDuplicates, const BusyWait& wait)
 {
     report = AdifImportReport();
     QByteArray bytes;
@@ -150,10 +155,25 @@ bool importAdif(const QString& adifPath, const QString& logbookPath, AdifImportR
         return false;
     }
     if (exists)
-        return importInto(bytes, logbookPath, false, report, error, codePage, allowDuplicates);
-    if (createSqliteLogbook(logbookPath, error) &&
-        importInto(bytes, logbookPath, true, report, error, codePage, allowDuplicates))
-        return true;
+        return importInto(bytes, logbookPath, false, report, error, codePage, allowDuplicates, wait);
+    // The new file is claimed first: another import that made it meanwhile
+    // is joined, and its file is never removed here.
+    QFile claim(logbookPath);
+    if (!claim.open(QIODevice::NewOnly)) {
+        if (QFileInfo::exists(logbookPath))
+            return importInto(bytes, logbookPath, false, report, error, codePage, allowDuplicates, wait);
+        if (error)
+            *error = QStringLiteral("Cannot create %1: %2").arg(logbookPath, claim.errorString());
+        return false;
+    }
+    claim.close();
+    SqliteConnection schema;
+    if (schema.open(logbookPath, false, error) && createLogbookSchema(schema.db(), error)) {
+        schema.close();
+        if (importInto(bytes, logbookPath, true, report, error, codePage, allowDuplicates, wait))
+            return true;
+    }
+    schema.close();
     // A logbook this call began is not left behind half made.
     QFile::remove(logbookPath);
     QFile::remove(logbookPath + QStringLiteral("-journal"));

@@ -5,6 +5,8 @@
 
 #include "logbook/logfilternode.h"
 
+#include <algorithm>
+
 namespace cm {
 
 namespace {
@@ -47,16 +49,46 @@ QString likePattern(const Constant& c)
     return p;
 }
 
-// A text that equals one of the constants; a blob value is left to matches().
-QString textCondition(const QString& col, const std::vector<Constant>& values, std::vector<QVariant>& binds)
+// SQLite refuses an expression nested deeper than 1000 levels, and a chain
+// of a OR b OR c ... nests one level per term: parts are joined as a
+// balanced tree instead, and a condition that would still be too deep or
+// too long is left out (the query then keeps more records, never fewer).
+constexpr int MaxDepth = 200;
+constexpr size_t MaxBinds = 10000;
+
+struct Condition {
+    QString sql;   // empty: no condition
+    int depth = 0;
+};
+
+Condition joined(const std::vector<Condition>& parts, size_t from, size_t to, const QString& op)
 {
-    QStringList likes;
+    if (to - from == 1)
+        return parts[from];
+    const size_t middle = from + (to - from) / 2;
+    const Condition left = joined(parts, from, middle, op), right = joined(parts, middle, to, op);
+    return {u'(' + left.sql + op + right.sql + u')', std::max(left.depth, right.depth) + 1};
+}
+
+Condition joined(const std::vector<Condition>& parts, const QString& op)
+{
+    if (parts.empty())
+        return {};
+    const Condition c = joined(parts, 0, parts.size(), op);
+    return c.depth > MaxDepth ? Condition() : c;
+}
+
+// A text that equals one of the constants; a blob value is left to matches().
+Condition textCondition(const QString& col, const std::vector<Constant>& values, std::vector<QVariant>& binds)
+{
+    std::vector<Condition> likes;
+    likes.reserve(values.size() + 1);
     for (const Constant& c : values) {
-        likes << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        likes.push_back({col + QStringLiteral(" LIKE ? ESCAPE '\\'"), 1});
         binds.emplace_back(likePattern(c));
     }
-    return u'(' + likes.join(QStringLiteral(" OR ")) + QStringLiteral(" OR typeof(") + col +
-           QStringLiteral(") = 'blob')");
+    likes.push_back({QStringLiteral("typeof(") + col + QStringLiteral(") = 'blob'"), 1});
+    return joined(likes, QStringLiteral(" OR "));
 }
 
 QString integerCondition(const QString& col, const Node& n, std::vector<QVariant>& binds)
@@ -84,38 +116,8 @@ QString integerCondition(const QString& col, const Node& n, std::vector<QVariant
     return col + u' ' + QLatin1String(op) + QStringLiteral(" ?");
 }
 
-// Empty: no condition (every record may match).
-QString superset(const Node& n, const std::function<QString(int)>& column, std::vector<QVariant>& binds)
+Condition condition(const Node& n, const std::function<QString(int)>& column, std::vector<QVariant>& binds)
 {
-    switch (n.kind) {
-    case Node::Kind::And: {
-        QStringList parts;
-        for (const auto& c : n.children) {
-            const QString part = superset(*c, column, binds);
-            if (!part.isEmpty())
-                parts << part;
-        }
-        return parts.isEmpty() ? QString() : u'(' + parts.join(QStringLiteral(" AND ")) + u')';
-    }
-    case Node::Kind::Or: {
-        // Any branch without a condition lets every record through.
-        const size_t bound = binds.size();
-        QStringList parts;
-        for (const auto& c : n.children) {
-            const QString part = superset(*c, column, binds);
-            if (part.isEmpty()) {
-                binds.resize(bound);
-                return {};
-            }
-            parts << part;
-        }
-        return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
-    }
-    case Node::Kind::Not:
-        return {};
-    case Node::Kind::Cond:
-        break;
-    }
     const QString col = column(n.column);
     if (col.isEmpty() || n.values.empty())
         return {};
@@ -124,12 +126,57 @@ QString superset(const Node& n, const std::function<QString(int)>& column, std::
         if (n.op == Op::Eq || n.op == Op::In)
             return textCondition(col, n.values, binds);
         return {};
-    case StoreKind::Integer:
-        return integerCondition(col, n, binds);
+    case StoreKind::Integer: {
+        const QString sql = integerCondition(col, n, binds);
+        return {sql, sql.isEmpty() ? 0 : 1};
+    }
     case StoreKind::Real:
         return {};
     }
     return {};
+}
+
+// Empty: no condition (every record may match).
+Condition superset(const Node& n, const std::function<QString(int)>& column, std::vector<QVariant>& binds)
+{
+    const size_t bound = binds.size();
+    Condition result;
+    switch (n.kind) {
+    case Node::Kind::And: {
+        std::vector<Condition> parts;
+        for (const auto& c : n.children) {
+            Condition part = superset(*c, column, binds);
+            if (!part.sql.isEmpty())
+                parts.push_back(std::move(part));
+        }
+        result = joined(parts, QStringLiteral(" AND "));
+        break;
+    }
+    case Node::Kind::Or: {
+        // Any branch without a condition lets every record through.
+        std::vector<Condition> parts;
+        for (const auto& c : n.children) {
+            Condition part = superset(*c, column, binds);
+            if (part.sql.isEmpty()) {
+                parts.clear();
+                break;
+            }
+            parts.push_back(std::move(part));
+        }
+        result = joined(parts, QStringLiteral(" OR "));
+        break;
+    }
+    case Node::Kind::Not:
+        break;
+    case Node::Kind::Cond:
+        result = condition(n, column, binds);
+        break;
+    }
+    if (result.sql.isEmpty() || binds.size() > MaxBinds) {
+        binds.resize(bound);
+        return {};
+    }
+    return result;
 }
 
 } // namespace
@@ -142,7 +189,7 @@ void LogFilter::markColumns(std::vector<bool>& columns) const
 
 QString LogFilter::sqlSuperset(const std::function<QString(int col)>& column, std::vector<QVariant>& binds) const
 {
-    return root_ ? superset(*root_, column, binds) : QString();
+    return root_ ? superset(*root_, column, binds).sql : QString();
 }
 
 } // namespace cm

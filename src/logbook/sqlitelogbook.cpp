@@ -3,7 +3,9 @@
 #include "logbook/logfields.h"
 #include "logbook/logvalueparse.h"
 #include "logbook/sqliteerrors.h"
+#include "logbook/sqlitewait.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -37,12 +39,20 @@ SqliteConnection::SqliteConnection()
 
 SqliteConnection::~SqliteConnection() { close(); }
 
+static QString journalOf(const QString& path) { return path + QStringLiteral("-journal"); }
+
 // A journal left beside the file by a write that was cut off (an import
-// killed half way, a crash): SQLite rolls it back on the next read, which
-// needs write access to the file and its folder.
+// killed half way, a crash) that SQLite will roll back on the next read,
+// which needs write access to the file and its folder. SQLite takes only a
+// journal with its header for one ("hot"): an empty one, or one whose
+// header was zeroed, is left over and changes nothing.
 static bool hasJournal(const QString& path)
 {
-    return QFileInfo::exists(path + QStringLiteral("-journal"));
+    QFile journal(journalOf(path));
+    if (!journal.open(QIODevice::ReadOnly))
+        return journal.exists();   // there, but unreadable: taken as needed
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return journal.read(8) == magic;
 }
 
 static bool canRecover(const QString& path)
@@ -251,17 +261,29 @@ static QString insertSql()
 
 LogbookInserter::LogbookInserter(QSqlDatabase db) : db_(std::move(db)) {}
 
+// After a write that failed part way (a full disk in the commit), SQLite
+// keeps the journal and rolls it back only when the file is next read: the
+// read is made here, so that the logbook is whole again at once.
+static void settleAfterFailedWrite(QSqlDatabase db)
+{
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    QSqlQuery(db).exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+}
+
 LogbookInserter::~LogbookInserter()
 {
     query_.reset();
     if (active_)
-        db_.rollback();
+        settleAfterFailedWrite(db_);
 }
 
-bool LogbookInserter::begin(QString* error)
+bool LogbookInserter::begin(QString* error, const BusyWait& wait)
 {
-    if (!db_.transaction())
-        return sqlFail(error, QStringLiteral("Cannot start a transaction"), db_, db_.lastError());
+    // Immediate: the logbook is locked for writing from here on, so what
+    // is read before the inserts (the QSOs it holds) stays true.
+    QSqlError e;
+    if (!execWaiting(db_, QStringLiteral("BEGIN IMMEDIATE"), wait, &e))
+        return sqlFail(error, QStringLiteral("Cannot start a transaction"), db_, e);
     active_ = true;
     query_ = std::make_unique<QSqlQuery>(db_);
     if (!query_->prepare(insertSql()))
@@ -289,12 +311,78 @@ bool LogbookInserter::commit(QString* error)
 {
     query_.reset();
     active_ = false;
-    if (!db_.commit()) {
-        const QSqlError e = db_.lastError();
-        db_.rollback();
+    // Through a query, not the driver's commit, so that SQLite's own code
+    // (a full disk ...) reaches the message.
+    QSqlError e;
+    if (!execWaiting(db_, QStringLiteral("COMMIT"), {}, &e)) {
+        settleAfterFailedWrite(db_);
         return sqlFail(error, QStringLiteral("Cannot save the logbook"), db_, e);
     }
     return true;
+}
+
+// SQLite reads a page cut short as if the missing bytes were zeros, and its
+// check may pass when they were: a file that is not whole pages, or shorter
+// than its header says, was cut.
+static bool cutShort(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA page_size")) || !q.next())
+        return false;
+    const qint64 pageSize = q.value(0).toLongLong();
+    if (!q.exec(QStringLiteral("PRAGMA page_count")) || !q.next())
+        return false;
+    const qint64 pages = q.value(0).toLongLong();
+    // In WAL mode the newest pages may be only in the -wal file.
+    const bool wal = q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+                     q.value(0).toString().compare(u"wal", Qt::CaseInsensitive) == 0;
+    const qint64 size = QFileInfo(db.databaseName()).size();
+    return pageSize > 0 && size > 0 && (size % pageSize != 0 || (!wal && size < pages * pageSize));
+}
+
+bool checkLogbookIntegrity(QSqlDatabase db, QString* error)
+{
+    if (cutShort(db)) {
+        if (error)
+            *error = QStringLiteral("%1 is damaged and is not used: the file was cut short (it does not end "
+                                    "on a whole page); a copy from before may be whole")
+                         .arg(db.databaseName());
+        return false;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(5)")))
+        return sqlFail(error, QStringLiteral("Cannot check the logbook"), db, q.lastError());
+    QStringList problems;
+    while (q.next()) {
+        const QString row = q.value(0).toString();
+        if (row != u"ok")
+            problems << row;
+    }
+    if (q.lastError().isValid())
+        return sqlFail(error, QStringLiteral("Cannot check the logbook"), db, q.lastError());
+    if (problems.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("%1 is damaged and is not used (SQLite's check: %2); \"sqlite3 %1 .recover\" "
+                                "may save what is left into a new file")
+                     .arg(db.databaseName(), problems.join(QStringLiteral("; ")));
+    return false;
+}
+
+bool removeLeftoverJournal(QSqlDatabase db)
+{
+    const QString path = db.databaseName();
+    if (!QFileInfo::exists(journalOf(path)) || hasJournal(path))
+        return false;
+    // Only while this connection holds the write lock: a journal is then
+    // no other writer's.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const bool removed = !hasJournal(path) && QFile::remove(journalOf(path));
+    q.exec(QStringLiteral("ROLLBACK"));
+    return removed;
 }
 
 QString SqliteBackend::readOnlyNotice() const
@@ -349,6 +437,12 @@ bool SqliteBackend::connect(QString* error)
     if (!openConnection(connection_, error))
         return false;
     QSqlDatabase db = connection_.db();
+    // Once per opening: a damaged file is refused before anything is read
+    // from it or written to it.
+    if (!checkLogbookIntegrity(db, error))
+        return false;
+    if (!readOnly_)
+        removeLeftoverJournal(db);
     const auto defs = readSqliteFieldDefs(db, error);
     if (!defs)
         return false;

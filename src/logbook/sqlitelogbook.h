@@ -5,6 +5,7 @@
 // well in any SQLite tool.
 #include "logbook/logbackend.h"
 #include "logbook/logfilter.h"
+#include "logbook/sqlitewait.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -51,6 +52,14 @@ bool createLogbookSchema(QSqlDatabase db, QString* error);
 // when the file has no such table.
 std::optional<std::vector<FieldDef>> readSqliteFieldDefs(QSqlDatabase db, QString* error);
 
+// SQLite's quick check of the whole file; false with the cause when the
+// file is damaged.
+bool checkLogbookIntegrity(QSqlDatabase db, QString* error);
+
+// Removes a journal beside the file that SQLite does not need (empty, or
+// its header zeroed), left by a write that was killed; true when removed.
+bool removeLeftoverJournal(QSqlDatabase db);
+
 // The value as stored in a logbook column.
 QVariant toSqlValue(const QVariant& value);
 
@@ -59,7 +68,8 @@ class LogbookInserter {
 public:
     explicit LogbookInserter(QSqlDatabase db);
     ~LogbookInserter();   // rolls back what was not committed
-    bool begin(QString* error);
+    // Locks the logbook for writing (waiting while `wait` agrees).
+    bool begin(QString* error, const BusyWait& wait = {});
     bool insert(const std::vector<QVariant>& values, qint64* newLog, QString* error);
     bool commit(QString* error);
 

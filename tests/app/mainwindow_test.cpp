@@ -64,7 +64,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder)
         {"&File", {"&New", "&Open...", "&Save", "Save &as...", "Import ADIF...", "-", "Pre&view", "Page setup", "&Print", "Printer setup",
                    "-", "&Mark printed QSOs as sent", "&Label sheet...", "Printer &calibration...",
                    "-", "&Database", "-", "&Exit"}},
-        {"&Edit", {"&New", "-", "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Send to back", "Bring to front"}},
+        {"&Edit", {"&New", "-", "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Send to back", "Bring to front", "-",
+                   "Unmark the last marked batch"}},
         {"&View", {"Toolbar", "Font toolbar", "Element toolbar", "-", "Zoom", "-", "&Options..."}},
         {"&Help", {"&Contents", "&Search", "What is this ?", "-", "&About"}},
     };

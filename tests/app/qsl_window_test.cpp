@@ -17,6 +17,8 @@
 #include "engine/print/qtprintdevice.h"
 #include "logbook/logfields.h"
 #include "logbook/logtable.h"
+#include "logbook/qslmarks.h"
+#include "logbook/sqlitelogbook.h"
 #include "report/design.h"
 #include "pdfraster.h"
 
@@ -33,6 +35,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -150,7 +153,7 @@ TEST_F(WindowTest, PrintedCardsAreMarkedAsSentAndACancelledPrintMarksNothing)
     w->actions().print->trigger();
     EXPECT_EQ(printers.prints, 1);
     EXPECT_EQ(pdfPages(printers.file(1)), 0);
-    EXPECT_FALSE(hasLineStarting(boxes.shown, "ask:")) << boxes.shown.join('\n').toStdString();
+    EXPECT_FALSE(hasLineStarting(boxes.shown, "ask")) << boxes.shown.join('\n').toStdString();
     for (const auto& [call, mark] : marksIn(log))
         EXPECT_EQ(mark, "") << call.toStdString();
 
@@ -161,10 +164,81 @@ TEST_F(WindowTest, PrintedCardsAreMarkedAsSentAndACancelledPrintMarksNothing)
     w->actions().print->trigger();
     ASSERT_EQ(printers.prints, 2);
     EXPECT_EQ(pdfPages(printers.file(2)), 3);
-    EXPECT_TRUE(boxes.shown.contains("ask: Mark the 3 printed QSOs as sent?")) << boxes.shown.join('\n').toStdString();
+    // The question names the QSOs, and No is its default.
+    EXPECT_TRUE(boxes.shown.contains("ask, default No: Mark the 3 printed QSOs as sent?\nS52AB, OK2PQ, F5XYZ"))
+        << boxes.shown.join('\n').toStdString();
     const std::map<QString, QString> expected = {
         {"S52AB", "Y"}, {"DL1XY", ""}, {"OK2PQ", "Y"}, {"G4ABC", ""}, {"F5XYZ", "Y"}};
     EXPECT_EQ(marksIn(log), expected);
+}
+
+// Marking is deliberate (Enter on the question says No) and the last batch
+// can be taken back from the Edit menu, each QSO to the value it had.
+TEST_F(WindowTest, TheLastMarkedBatchIsTakenBackFromTheEditMenu)
+{
+    QTemporaryDir dir;
+    const QString log = fiveQsos(dir, QStringLiteral("log.db"));
+    ASSERT_FALSE(log.isEmpty());
+    {
+        SqliteConnection c;
+        ASSERT_TRUE(c.open(log, false, nullptr));
+        ASSERT_TRUE(QSqlQuery(c.db()).exec("UPDATE Logbook SET QslS = 'N' WHERE Call = 'S52AB'"));
+    }
+    auto w = startWindow();
+    PdfPrinters printers{dir.path(), {}, 0};
+    w->setPrintDeviceMaker(printers.maker());
+    w->markSentOption()->setChecked(true);
+    boxes.fileNames.push_back(log);
+    w->openTable();
+    ASSERT_EQ(w->activeTable(), log) << boxes.shown.join('\n').toStdString();
+    ASSERT_TRUE(w->dataTab().applyFilter("(Band = '20M')"));
+    w->dataTab().reload();
+    const std::map<QString, QString> before = {
+        {"S52AB", "N"}, {"DL1XY", ""}, {"OK2PQ", ""}, {"G4ABC", ""}, {"F5XYZ", ""}};
+
+    // Nothing answered: the default, No, marks nothing.
+    boxes.shown.clear();
+    answerPrintDialogs(false);
+    w->actions().print->trigger();
+    ASSERT_EQ(printers.prints, 1);
+    EXPECT_TRUE(hasLineStarting(boxes.shown, "ask, default No: Mark the 3 printed QSOs as sent?"))
+        << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(marksIn(log), before);
+    // Nothing marked yet: nothing to take back.
+    boxes.shown.clear();
+    w->actions().unmarkLastBatch->trigger();
+    EXPECT_TRUE(hasLineStarting(boxes.shown, "information: ")) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(marksIn(log), before);
+
+    boxes.answers.push_back(MessageBoxes::Answer::Yes);
+    answerPrintDialogs(false);
+    w->actions().print->trigger();
+    ASSERT_EQ(printers.prints, 2);
+    EXPECT_EQ(marksIn(log), (std::map<QString, QString>{
+                                {"S52AB", "Y"}, {"DL1XY", ""}, {"OK2PQ", "Y"}, {"G4ABC", ""}, {"F5XYZ", "Y"}}));
+    EXPECT_EQ(qslSentDates(log).size(), 3u);
+
+    // Taken back after a question that names the batch, again with No as default.
+    boxes.shown.clear();
+    w->actions().unmarkLastBatch->trigger();
+    EXPECT_TRUE(boxes.shown.contains(
+        "ask, default No: Take back the \"Qsl Sent\" marks of the 3 QSOs marked last?\nS52AB, OK2PQ, F5XYZ"))
+        << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(marksIn(log)["S52AB"], "Y");   // the default said No
+    boxes.answers.push_back(MessageBoxes::Answer::Yes);
+    w->actions().unmarkLastBatch->trigger();
+    EXPECT_EQ(marksIn(log), before);
+    EXPECT_TRUE(qslSentDates(log).empty());
+    // The Data tab shows it.
+    LogTable* shown = w->logTable();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->recordCount(), 3);
+    for (int r = 0; r < shown->recordCount(); ++r)
+        EXPECT_NE(shown->recordText(r, LogQslS).trimmed(), "Y");
+    // Once only.
+    boxes.shown.clear();
+    w->actions().unmarkLastBatch->trigger();
+    EXPECT_TRUE(hasLineStarting(boxes.shown, "information: ")) << boxes.shown.join('\n').toStdString();
 }
 
 // The preview's Print prints on the printer chosen for it, under that
@@ -236,7 +310,8 @@ TEST_F(WindowTest, ExportedCardsAreMarkedAsSentOnlyWhenTheUserSaysYes)
         boxes.answers.push_back(c.answer);
         preview->action(QStringLiteral("Export"))->trigger();
         EXPECT_TRUE(QFile::exists(inWork(QStringLiteral("cards%1.pdf").arg(int(c.answer)))));
-        EXPECT_TRUE(boxes.shown.contains("ask: Mark the 3 printed QSOs as sent?")) << boxes.shown.join('\n').toStdString();
+        EXPECT_TRUE(boxes.shown.contains("ask, default No: Mark the 3 printed QSOs as sent?\nS52AB, OK2PQ, F5XYZ"))
+            << boxes.shown.join('\n').toStdString();
 
         const std::map<QString, QString> expected = {{"S52AB", c.expected}, {"DL1XY", ""}, {"OK2PQ", c.expected},
                                                      {"G4ABC", ""},        {"F5XYZ", c.expected}};
@@ -269,7 +344,7 @@ TEST_F(WindowTest, NoQuestionWithoutTheOptionOrWithoutAWholeExport)
     boxes.fileNames.push_back(inWork("all.pdf"));
     preview->action(QStringLiteral("Export"))->trigger();
     EXPECT_TRUE(QFile::exists(inWork("all.pdf")));
-    EXPECT_FALSE(hasLineStarting(boxes.shown, "ask:")) << boxes.shown.join('\n').toStdString();
+    EXPECT_FALSE(hasLineStarting(boxes.shown, "ask")) << boxes.shown.join('\n').toStdString();
 
     // The file box cancelled, or a file that cannot be written.
     w->markSentOption()->setChecked(true);
@@ -278,7 +353,7 @@ TEST_F(WindowTest, NoQuestionWithoutTheOptionOrWithoutAWholeExport)
     boxes.fileNames.push_back(inWork("no/such/folder/cards.pdf"));
     preview->action(QStringLiteral("Export"))->trigger();
     EXPECT_TRUE(hasLineStarting(boxes.shown, "error:")) << boxes.shown.join('\n').toStdString();
-    EXPECT_FALSE(hasLineStarting(boxes.shown, "ask:")) << boxes.shown.join('\n').toStdString();
+    EXPECT_FALSE(hasLineStarting(boxes.shown, "ask")) << boxes.shown.join('\n').toStdString();
     for (const auto& [call, mark] : marksIn(log))
         EXPECT_EQ(mark, "") << call.toStdString();
     preview->close();
@@ -407,7 +482,8 @@ TEST_F(WindowTest, LabelSheetIsOneUndoStepAndTheStartPositionReachesTheRun)
     boxes.fileNames.push_back(inWork("sheet.pdf"));
     boxes.answers.push_back(MessageBoxes::Answer::No);
     preview->action(QStringLiteral("Export"))->trigger();
-    EXPECT_TRUE(boxes.shown.contains("ask: Mark the 3 printed QSOs as sent?")) << boxes.shown.join('\n').toStdString();
+    EXPECT_TRUE(boxes.shown.contains("ask, default No: Mark the 3 printed QSOs as sent?\nS52AB, DL1XY, OK2PQ"))
+        << boxes.shown.join('\n').toStdString();
     preview->close();
 }
 

@@ -216,3 +216,45 @@ TEST(PagedLog, AnotherThreadWalksTheSameRecords)
     EXPECT_EQ(here.size(), 2000u);
     EXPECT_TRUE(t->readError().isEmpty()) << t->readError().toStdString();
 }
+
+// SQLite nests a OR b OR c ... one level per term and refuses more than
+// 1000 levels: a filter with that many values still reads the records the
+// whole-table path gives.
+TEST(PagedLog, FiltersWithThousandsOfValuesGiveTheRecordsOfTheWholeTable)
+{
+    Logs logs;
+    makeLogs(logs);
+    QString error;
+    auto paged = openLogSource(logs.paged, &error);
+    ASSERT_TRUE(paged) << error.toStdString();
+    auto whole = openLogSource(logs.whole, &error);
+    ASSERT_TRUE(whole) << error.toStdString();
+    ASSERT_TRUE(paged->isPaged());
+
+    QStringList calls, callTerms, logNumbers, mixedTerms;
+    for (int i = 0; i < 1500; ++i) {
+        // Every seventh a call of the log, the others calls it does not hold.
+        const QString call = i % 7 == 0 ? paged->recordText(i % paged->recordCount(), LogCall).trimmed()
+                                        : QStringLiteral("ZZ%1X").arg(i);
+        calls << u'\'' + call + u'\'';
+        callTerms << QStringLiteral("(Call = '%1')").arg(call);
+        logNumbers << QString::number(i * 3);
+        mixedTerms << (i % 2 ? QStringLiteral("(Log = %1)").arg(i) : QStringLiteral("(Mode = 'CW') AND (Log = %1)").arg(i));
+    }
+    const QStringList filters = {
+        QStringLiteral("(Call IN (%1))").arg(calls.join(u',')),
+        callTerms.join(QStringLiteral(" OR ")),
+        QStringLiteral("(Log IN (%1))").arg(logNumbers.join(u',')),
+        QStringLiteral("(Band = '20M') AND (%1)").arg(callTerms.mid(0, 1200).join(QStringLiteral(" OR "))),
+        mixedTerms.join(QStringLiteral(" OR ")),
+    };
+    for (const QString& filter : filters) {
+        SCOPED_TRACE(filter.left(80).toStdString());
+        ASSERT_TRUE(whole->setFilter(filter, &error)) << error.toStdString();
+        ASSERT_TRUE(paged->setFilter(filter, &error)) << error.toStdString();
+        EXPECT_TRUE(paged->readError().isEmpty()) << paged->readError().toStdString();
+        EXPECT_GT(whole->recordCount(), 0);
+        ASSERT_EQ(paged->recordCount(), whole->recordCount());
+        EXPECT_EQ(walk(*paged), walk(*whole));
+    }
+}
