@@ -87,6 +87,7 @@ MainWindow::MainWindow(MessageBoxes& boxes, AppPaths paths, QWidget* parent)
       recovery_(std::make_unique<RecoveryStore>(*document_, paths_.recoveryFolder))
 {
     designer_->options().programFolder = QDir::homePath() + QLatin1Char('/');
+    designer_->loadSettings(QDir(paths_.configFolder).filePath(QStringLiteral("DESIGNER.INI")));
     setObjectName(QStringLiteral("WorkFrm1"));
     setWindowTitle(QStringLiteral("Cardmint"));
     buildCentralWidget();
@@ -197,6 +198,7 @@ void MainWindow::buildMenus()
     edit->addActions({a.cut, a.copy, a.paste, a.deleteSelection});
     edit->addSeparator();
     edit->addActions({a.sendToBack, a.bringToFront});
+    edit->addAction(a.transparent);
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addActions({a.showFileToolbar, a.showFontToolbar, a.showElementToolbar});
@@ -236,7 +238,7 @@ void MainWindow::buildToolbars()
     fileToolbar_->addSeparator();
     fileToolbar_->addActions({a.sendToBack, a.bringToFront});
     fileToolbar_->addSeparator();
-    fileToolbar_->addAction(a.setFrame);
+    fileToolbar_->addActions({a.setFrame, a.transparent});
 
     alignmentToolbar_ = toolbar(QStringLiteral("AlignmentToolbar"), tr("Alignment"));
     alignmentToolbar_->setProperty("helpContext", 5170);
@@ -354,6 +356,15 @@ void MainWindow::connectCommands()
         afterLayoutChanged();   // the ruler takes the report's unit
     });
     connect(a.setFrame, &QAction::triggered, this, [this] { editSelectionFrame(*designer_, this); });
+    // Transparent for the whole selection at once; the button shows whether all of it is.
+    connect(a.transparent, &QAction::triggered, this, [this](bool on) { designer_->setSelectionTransparent(on); });
+    const auto syncTransparent = [this] {
+        actions_->transparent->setEnabled(designer_->selectionHasTransparent());
+        actions_->transparent->setChecked(designer_->selectionTransparent());
+    };
+    connect(document_.get(), &Document::selectionChanged, this, syncTransparent);
+    connect(document_.get(), &Document::changed, this, syncTransparent);
+    syncTransparent();
 
     connect(a.showFileToolbar, &QAction::toggled, fileToolbar_, &QWidget::setVisible);
     connect(a.showFontToolbar, &QAction::toggled, fontToolbar_, &QWidget::setVisible);
