@@ -313,3 +313,21 @@ TEST_F(TextBoxTest, ArrowKeysStepOneScreenPixelAtTheReportsZoom)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShippedLayouts, TheirTextBoxesFitTheirTexts)
+{
+    for (const char* file : {"Demo1.qr2", "MultiQSO.qr2", "Template.qr2"}) {
+        ScriptedMessageBoxes boxes;
+        Document doc(boxes);
+        ASSERT_TRUE(doc.load(QStringLiteral(CARDMINT_SOURCE_DIR "/demo/") + QLatin1String(file))) << file;
+        for (auto* label : doc.workspace().window.componentsOf<TQRCustomLabel>()) {
+            if (!label->autoSize)
+                continue;
+            EXPECT_EQ(label->bounds, layOutTextBox(*label).fitted) << file << " " << label->name().toStdString();
+        }
+    }
+}
+
+} // namespace
