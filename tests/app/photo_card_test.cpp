@@ -90,7 +90,8 @@ TEST_F(WindowTest, NewTextsTransparentIsAnOptionKeptForTheNextStart)
             auto* option = d.findChild<QCheckBox*>(QStringLiteral("NewTextsTransparent"));
             ASSERT_TRUE(option);
             EXPECT_EQ(option->accessibleName(), QStringLiteral("New texts are transparent"));
-            QTest::mouseClick(option, Qt::LeftButton);
+            // On its box: the row is wider than the box and its text.
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
             QTest::keyClick(&d, Qt::Key_Return);
         });
         w->actions().options->trigger();
