@@ -46,6 +46,8 @@ DesignerCore::DesignerCore(Document& document, QObject* parent) : QObject(parent
         updateSelectionControls();
     });
     connect(&document_, &Document::historyChanged, this, &DesignerCore::updateSelectionControls);
+    // The position shown is in pixels at the zoom.
+    connect(&document_, &Document::zoomChanged, this, &DesignerCore::updateInfo);
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &DesignerCore::updatePasteState);
         canPaste_ = canPasteNow();

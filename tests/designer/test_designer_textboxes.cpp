@@ -303,8 +303,10 @@ TEST_F(TextBoxTest, ArrowKeysStepOneScreenPixelAtTheReportsZoom)
     EXPECT_EQ(e->zoomedBounds().width(), 81);
     core.undo();
     EXPECT_EQ(doc.findComponent(name)->zoomedBounds().width(), 80);
-    // At zoom 100 a step is a model pixel, as before.
+    // At zoom 100 a step is a model pixel, as before; the status shows pixels at the zoom.
+    EXPECT_TRUE(core.info().contains(QStringLiteral("[Position: 22/20]"))) << core.info().toStdString();
     doc.setZoom(100);
+    EXPECT_TRUE(core.info().contains(QStringLiteral("[Position: 11/10]"))) << core.info().toStdString();
     core.clearSelection();
     auto* again = doc.findComponent(name);
     core.select(again);
