@@ -1,10 +1,12 @@
 // Layout subcommands: resave, dump and make-layouts.
 #include "cli.h"
 
+#include "engine/paint/textbox.h"
 #include "layout/demolayouts.h"
 #include "layout/layoutjson.h"
 #include "layout/layoutlocator.h"
 #include "layout/workspace.h"
+#include "report/design.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +72,21 @@ int dump(const QStringList& args, cli::Io& io)
     return cli::ExitOk;
 }
 
+// The shipped cards' automatically sized texts get boxes that fit them, as
+// the designer gives them when their text or font is set.
+void fitTextBoxes(Workspace& ws)
+{
+    for (auto* label : ws.window.componentsOf<TQRCustomLabel>()) {
+        if (!label->autoSize || !label->parentControl())
+            continue;
+        const QRect fitted = layOutTextBox(*label).fitted;
+        if (fitted == label->bounds)
+            continue;
+        label->bounds = fitted;
+        label->size.takeControlBounds();
+    }
+}
+
 int makeLayouts(const QStringList& args, cli::Io& io)
 {
     if (args.size() != 1) {
@@ -92,6 +109,7 @@ int makeLayouts(const QStringList& args, cli::Io& io)
         ws.designer->messageSink = &sink;
         ws.designer->saveBackupFiles = false;
         l.build(ws);
+        fitTextBoxes(ws);
         const QString path = dir.filePath(QString::fromLatin1(l.file));
         if (!ws.designer->saveToFile(path))
             return cli::ExitFailure;

@@ -109,6 +109,9 @@ MainActions::MainActions(QObject* o)
     sendToBack = make(o, {tr("Send to back"), tr("Send element to back"), 5140, QString(), L("object-order-back")});
     bringToFront = make(o, {tr("Bring to front"), tr("Bring element to front"), 5130, QString(), L("object-order-front")});
     setFrame = make(o, {tr("Set frame"), {}, 5150, QString(), L("element-frame")});
+    transparent = makeCheckable(o, {tr("&Transparent"),
+                                    tr("Transparent background for the selected texts"),
+                                    5150, QString(), L("element-transparent")}, false);
     unmarkLastBatch = make(o, {tr("Unmark the last marked batch"),
                                tr("Set Qsl Sent of the QSOs marked last back to what it was before")});
 

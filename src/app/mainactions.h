@@ -45,6 +45,7 @@ struct MainActions {
     QAction* sendToBack;
     QAction* bringToFront;
     QAction* setFrame;
+    QAction* transparent;   // checked: every selected text element is transparent
     QAction* unmarkLastBatch;   // the last "Qsl Sent" marks taken back
 
     // Alignment toolbar

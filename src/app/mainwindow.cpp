@@ -90,6 +90,7 @@ MainWindow::MainWindow(MessageBoxes& boxes, AppPaths paths, QWidget* parent)
       recovery_(std::make_unique<RecoveryStore>(*document_, paths_.recoveryFolder))
 {
     designer_->options().programFolder = QDir::homePath() + QLatin1Char('/');
+    designer_->loadSettings(QDir(paths_.configFolder).filePath(QStringLiteral("DESIGNER.INI")));
     setObjectName(QStringLiteral("WorkFrm1"));
     setWindowTitle(QStringLiteral("Cardmint"));
     buildCentralWidget();
@@ -203,6 +204,7 @@ void MainWindow::buildMenus()
     edit->addActions({a.cut, a.copy, a.paste, a.deleteSelection});
     edit->addSeparator();
     edit->addActions({a.sendToBack, a.bringToFront});
+    edit->addAction(a.transparent);
     edit->addSeparator();
     edit->addAction(a.unmarkLastBatch);
 
@@ -244,7 +246,7 @@ void MainWindow::buildToolbars()
     fileToolbar_->addSeparator();
     fileToolbar_->addActions({a.sendToBack, a.bringToFront});
     fileToolbar_->addSeparator();
-    fileToolbar_->addAction(a.setFrame);
+    fileToolbar_->addActions({a.setFrame, a.transparent});
 
     alignmentToolbar_ = toolbar(QStringLiteral("AlignmentToolbar"), tr("Alignment"));
     alignmentToolbar_->setProperty("helpContext", 5170);
@@ -362,6 +364,15 @@ void MainWindow::connectCommands()
         afterLayoutChanged();   // the ruler takes the report's unit
     });
     connect(a.setFrame, &QAction::triggered, this, [this] { editSelectionFrame(*designer_, this); });
+    // Transparent for the whole selection at once; the button shows whether all of it is.
+    connect(a.transparent, &QAction::triggered, this, [this](bool on) { designer_->setSelectionTransparent(on); });
+    const auto syncTransparent = [this] {
+        actions_->transparent->setEnabled(designer_->selectionHasTransparent());
+        actions_->transparent->setChecked(designer_->selectionTransparent());
+    };
+    connect(document_.get(), &Document::selectionChanged, this, syncTransparent);
+    connect(document_.get(), &Document::changed, this, syncTransparent);
+    syncTransparent();
     connect(a.unmarkLastBatch, &QAction::triggered, this, &MainWindow::unmarkLastBatch);
 
     connect(a.showFileToolbar, &QAction::toggled, fileToolbar_, &QWidget::setVisible);

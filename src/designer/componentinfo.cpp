@@ -70,8 +70,10 @@ QString describeComponent(Component& c, const RuntimeMessages& messages)
     } else if (dynamic_cast<TQRLabel*>(&c)) {
         text = QStringLiteral("Label ") + name;
     }
-    return text + QStringLiteral("  [Position: ") + QString::number(c.bounds.left()) + u'/' +
-           QString::number(c.bounds.top()) + u']';
+    // Left and Top as the layout stores them: pixels at the report's zoom.
+    const QRect at = c.zoomedBounds();
+    return text + QStringLiteral("  [Position: ") + QString::number(at.left()) + u'/' + QString::number(at.top()) +
+           u']';
 }
 
 } // namespace cm

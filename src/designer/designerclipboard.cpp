@@ -204,6 +204,8 @@ void DesignerCore::pasteText(Component* target, const QString& text)
     }
     if (auto* p = dynamic_cast<TQRPrintable*>(c); p && p->designProps())
         p->designProps()->qrDesigner = &document_.loader();
+    if (options_.newTextsTransparent)
+        static_cast<TQRCustomLabel*>(c)->transparent = true;
     document_.endChange();
     select(c);
 }

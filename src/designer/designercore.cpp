@@ -41,8 +41,13 @@ DesignerCore::DesignerCore(Document& document, QObject* parent) : QObject(parent
         updateSelectionControls();
         updateInfo();
     });
-    connect(&document_, &Document::changed, this, &DesignerCore::updateSelectionControls);
+    connect(&document_, &Document::changed, this, [this] {
+        hitAreas_.clear();
+        updateSelectionControls();
+    });
     connect(&document_, &Document::historyChanged, this, &DesignerCore::updateSelectionControls);
+    // The position shown is in pixels at the zoom.
+    connect(&document_, &Document::zoomChanged, this, &DesignerCore::updateInfo);
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &DesignerCore::updatePasteState);
         canPaste_ = canPasteNow();
@@ -50,6 +55,7 @@ DesignerCore::DesignerCore(Document& document, QObject* parent) : QObject(parent
     connect(&document_, &Document::reportReplaced, this, [this] {
         setDesignState(DesignState::Normal);
         rubberStart_ = rubberCurrent_ = QPoint(kNoPoint, kNoPoint);
+        hitAreas_.clear();
     });
     updateSelectionControls();
 }
@@ -69,7 +75,9 @@ void DesignerCore::setDesignState(DesignState state)
 void DesignerCore::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Component* sender, QPoint point)
 {
     const bool normal = state_ == DesignState::Normal;
-    if (button == Qt::LeftButton && normal && (modifiers & Qt::ControlModifier || !sender)) {
+    // Shift+Alt starts a rubber band over elements too (a picture filling the card).
+    const bool shiftAlt = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::AltModifier);
+    if (button == Qt::LeftButton && normal && (modifiers & Qt::ControlModifier || shiftAlt || !sender)) {
         startRubberBand(point);
         return;
     }
@@ -112,24 +120,48 @@ void DesignerCore::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint point)
         finishRubberBand(point);
 }
 
+namespace {
+
+// Three screen pixels round an outline, in model pixels at the zoom.
+int outlineTolerance(int zoom)
+{
+    return std::max(1, (300 + std::max(1, zoom) - 1) / std::max(1, zoom));
+}
+
+} // namespace
+
 Component* DesignerCore::hitTest(QPoint point) const
 {
-    TQRDesignReport& report = document_.report();
-    const auto& children = report.childControls();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        Component* c = *it;
-        if (!reportRectOf(*c).contains(point))
-            continue;
-        if (!isBand(c))
-            return c;
-        const auto& elements = c->childControls();
-        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-            if (reportRectOf(**e).contains(point))
-                return *e;
-        }
-        return c;
+    hitAreas_.setTolerance(outlineTolerance(document_.zoom()));
+    return hitAreas_.topmostAt(document_.report(), point);
+}
+
+std::vector<Component*> DesignerCore::componentsAt(QPoint point) const
+{
+    hitAreas_.setTolerance(outlineTolerance(document_.zoom()));
+    return hitAreas_.componentsAt(document_.report(), point);
+}
+
+bool DesignerCore::reaches(const Component& c, QPoint point) const
+{
+    hitAreas_.setTolerance(outlineTolerance(document_.zoom()));
+    return hitAreas_.hits(c, point);
+}
+
+void DesignerCore::selectUnderneath(QPoint point)
+{
+    const std::vector<Component*> under = componentsAt(point);
+    if (under.empty())
+        return;
+    // After the last selected one found here; with none, as if the topmost were.
+    size_t from = 0;
+    for (size_t i = 0; i < under.size(); ++i) {
+        if (document_.isSelected(under[i]))
+            from = i;
     }
-    return nullptr;
+    Component* next = under[(from + 1) % under.size()];
+    clearSelection();
+    select(next);
 }
 
 QRect DesignerCore::reportRect(const Component* c) const
@@ -454,6 +486,46 @@ void DesignerCore::setTextAlignment(int alignment)
     }
     document_.endChange();
     refreshSelection();
+}
+
+namespace {
+
+TQRCustomLabel* transparentHolder(Component* c)
+{
+    return hasProperty(*c, u"Transparent") ? dynamic_cast<TQRCustomLabel*>(c) : nullptr;
+}
+
+} // namespace
+
+void DesignerCore::setSelectionTransparent(bool on)
+{
+    const std::vector<Component*> selection = document_.selection();
+    document_.beginChange(on ? tr("transparent") : tr("opaque"));
+    for (Component* c : selection) {
+        if (TQRCustomLabel* text = transparentHolder(c); text && !blockFlagsOf(*c).blockEdit)
+            text->transparent = on;
+    }
+    document_.endChange();
+    refreshSelection();
+}
+
+bool DesignerCore::selectionHasTransparent() const
+{
+    const std::vector<Component*> selection = document_.selection();
+    return std::any_of(selection.begin(), selection.end(), [](Component* c) { return transparentHolder(c); });
+}
+
+bool DesignerCore::selectionTransparent() const
+{
+    bool any = false;
+    for (Component* c : document_.selection()) {
+        if (TQRCustomLabel* text = transparentHolder(c)) {
+            if (!text->transparent)
+                return false;
+            any = true;
+        }
+    }
+    return any;
 }
 
 // ---------------------------------------------------------------- messages

@@ -5,6 +5,7 @@
 // preview and printing. It holds no widgets: the design surface and the
 // main window call it and follow its signals, and tests drive it directly.
 #include "designer/designstate.h"
+#include "designer/hitareas.h"
 #include "designer/selectionhandle.h"
 #include "report/dbsettings.h"
 #include "report/graphics.h"
@@ -48,6 +49,10 @@ struct DesignerOptions {
     bool undoEnabled = true;
     bool saveImagesInReportfile = true;
     bool showDatafieldListbox = true;
+    // New texts, data fields, expressions, system fields and memos, and
+    // text pasted as one, are made transparent (the elements' own default
+    // is opaque).
+    bool newTextsTransparent = false;
     // How SQL made in the designer quotes names and values: the logbooks'
     // SQLite takes names unquoted.
     TQRDatabaseSettings sqlSettings = [] {
@@ -99,8 +104,18 @@ public:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Component* sender, QPoint point);
     void mouseMove(QPoint point);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint point);
-    // The topmost element under the point, else the band, else null.
+    // The topmost element a click at the point reaches (inside its box, on
+    // its drawn text, near the outline of a shape without fill), else the
+    // band, else null.
     Component* hitTest(QPoint point) const;
+    // Everything a click at the point reaches, topmost first.
+    std::vector<Component*> componentsAt(QPoint point) const;
+    // Whether a click at the point reaches this component.
+    bool reaches(const Component& c, QPoint point) const;
+    // Alt+click: selects the next component underneath the point after the
+    // selected one there (the one below the topmost when none of them is
+    // selected), round and round.
+    void selectUnderneath(QPoint point);
     // A band's or element's rectangle in report coordinates (model pixels).
     QRect reportRect(const Component* c) const;
     bool rubberBandActive() const;
@@ -151,9 +166,17 @@ public:
     // Keeps a report point inside the selection's parent.
     QPoint clampToParent(QPoint point) const;
     // An arrow key with its modifiers; false for other keys or when refused.
+    // Steps are pixels at the report's zoom.
     bool keyboardStep(int key, Qt::KeyboardModifiers modifiers);
     // Refuses dragging while set.
     bool locked = false;
+
+    // Makes Transparent of every selected text element `on` (those with
+    // BlockEdit are left alone), as one step.
+    void setSelectionTransparent(bool on);
+    // Whether the selection holds a text element, and whether all of them are transparent.
+    bool selectionHasTransparent() const;
+    bool selectionTransparent() const;
 
     // Alignment, spacing and centring (the alignment commands of DesignCommand).
     void alignSelection(DesignCommand command);
@@ -248,6 +271,9 @@ public:
 
     // Writes DESIGNER.INI; errors are ignored.
     void saveSettings(const QString& fileName) const;
+    // Reads back the settings that are kept between runs (only "New texts
+    // are transparent": the others start as the window sets them).
+    void loadSettings(const QString& fileName);
 
 signals:
     void designStateChanged(DesignState state);
@@ -264,6 +290,7 @@ private:
     bool afterInsert(Component* c, const QPoint* position);
     void startRubberBand(QPoint point);
     void finishRubberBand(QPoint point);
+    bool screenPixelStep(int key, Qt::KeyboardModifiers modifiers);
     void applyFont(const QString& stepName, const std::function<void(TQRFont&)>& change, bool penColor = false,
                    TColor color = 0);
     void afterHistoryStep();
@@ -288,6 +315,7 @@ private:
     QPointer<TQRDesignBand> hiddenSummary_;
     ReportGenerator* generator_ = nullptr;
     QStringList fitWarnings_;
+    mutable HitAreas hitAreas_;
 };
 
 } // namespace cm

@@ -150,8 +150,64 @@ QPoint DesignerCore::clampToParent(QPoint point) const
 
 bool DesignerCore::keyboardStep(int key, Qt::KeyboardModifiers modifiers)
 {
+    const std::vector<Component*> selection = document_.selection();
+    const bool gridStep = modifiers & Qt::ShiftModifier && modifiers & Qt::ControlModifier;
+    const bool elementsOnly =
+        !selection.empty() && std::none_of(selection.begin(), selection.end(), [](Component* c) { return isBand(c); });
+    if (document_.zoom() != kModelZoom && !gridStep && elementsOnly)
+        return screenPixelStep(key, modifiers);
     const QRect to = keyboardRect(handleRect(), key, modifiers, options_);
     return !to.isNull() && setHandleRect(to);
+}
+
+// Positions are pixels at the report's zoom: at another zoom than the
+// model's a step is that many pixels on the screen (half a model pixel at
+// zoom 200), which the elements' native lengths hold exactly.
+bool DesignerCore::screenPixelStep(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+    if (!horizontal && key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const int pixels = (key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1) *
+                       (horizontal ? options_.keyboardMoveX : options_.keyboardMoveY);
+    const bool resize = modifiers & Qt::ShiftModifier;
+    const std::vector<Component*> selection = document_.selection();
+    for (Component* c : selection) {
+        const BlockFlags flags = blockFlagsOf(*c);
+        if (resize ? flags.blockResize : flags.blockMove)
+            return false;
+    }
+    const int zoom = document_.zoom();
+    bool changed = false;
+    document_.beginChange(resize ? tr("resize") : tr("move"));
+    for (Component* c : selection) {
+        auto* e = dynamic_cast<TQRPrintable*>(c);
+        if (!e)
+            continue;
+        TQRPrintableSize& size = e->size;
+        const Extended delta = size.fromPixels(pixels, zoom);
+        const auto index = resize ? (horizontal ? TQRPrintableSize::W : TQRPrintableSize::H)
+                                  : (horizontal ? TQRPrintableSize::L : TQRPrintableSize::T);
+        Extended& value = size.values[index];
+        const Extended before = value;
+        if (resize && delta < 0) {
+            const int minimum = horizontal ? options_.minElementWidth : options_.minElementHeight;
+            value = std::max(value + delta, std::min(value, size.fromPixels(minimum, kModelZoom)));
+        } else {
+            value += delta;
+        }
+        if (value == before)
+            continue;
+        changed = true;
+        if (resize && hasProperty(*c, u"AutoSize"))
+            cm::setProperty(*c, u"AutoSize", PropValue(false));
+        size.applyToControl();
+        e->alignNow();
+    }
+    document_.endChange();
+    if (changed)
+        updateInfo();
+    return changed;
 }
 
 // ---------------------------------------------------------------- block operations

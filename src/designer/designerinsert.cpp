@@ -228,6 +228,8 @@ Component* DesignerCore::createElement(Component* target, TDataSetComponent* dat
         c = createNamed<TQRDesignLabel>(owner);
         break;
     }
+    if (auto* text = dynamic_cast<TQRCustomLabel*>(c); text && options_.newTextsTransparent)
+        text->transparent = true;
     c->setParentControl(target);
     if (auto* p = dynamic_cast<TQRPrintable*>(c); p && p->designProps())
         p->designProps()->qrDesigner = &document_.loader();

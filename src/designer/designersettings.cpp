@@ -1,4 +1,5 @@
-// The designer's settings file, written when the main window closes.
+// The designer's settings file, written when the main window closes; of it
+// only "New texts are transparent" is read back at the next start.
 #include "designer/designercore.h"
 
 #include "designer/document.h"
@@ -24,6 +25,7 @@ void DesignerCore::saveSettings(const QString& fileName) const
     ini.setValue(QStringLiteral("GridSizeY"), options_.gridSizeY);
     ini.setValue(QStringLiteral("KeyboardMoveX"), options_.keyboardMoveX);
     ini.setValue(QStringLiteral("KeyboardMoveY"), options_.keyboardMoveY);
+    ini.setValue(QStringLiteral("NewTextsTransparent"), flag(options_.newTextsTransparent));
     ini.endGroup();
     ini.beginGroup(QStringLiteral("Display"));
     ini.setValue(QStringLiteral("ComponentFrameColor"), qint64(options_.componentFrameColor));
@@ -35,7 +37,15 @@ void DesignerCore::saveSettings(const QString& fileName) const
     ini.setValue(QStringLiteral("Report.Page.Ruler"), flag(report.page.ruler()));
     ini.setValue(QStringLiteral("Units"), int(report.units()));
     ini.endGroup();
-    ini.sync();   // errors are of no consequence: nothing reads the file back
+    ini.sync();   // errors are of no consequence
+}
+
+void DesignerCore::loadSettings(const QString& fileName)
+{
+    // The other keys are written only: each run starts with the window's values.
+    const QSettings ini(fileName, QSettings::IniFormat);
+    options_.newTextsTransparent =
+        ini.value(QStringLiteral("Editor/NewTextsTransparent"), options_.newTextsTransparent ? 1 : 0).toInt() != 0;
 }
 
 } // namespace cm

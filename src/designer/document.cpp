@@ -1,6 +1,7 @@
 #include "designer/document.h"
 
 #include "designer/messageboxes.h"
+#include "designer/textboxfollower.h"
 #include "designer/undohistory.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ struct Document::Private {
     QStringList selectionBefore;
     QString mergeKey;
     bool modifiedBefore = false;
+    // Text boxes fit their text again when a change touched their text.
+    TextBoxFollower textBoxes;
 };
 
 Document::Document(MessageBoxes& boxes, QObject* parent)
@@ -131,6 +134,7 @@ void Document::beginChange(const QString& stepName, const QString& mergeKey)
         d_->before = loader().saveSnapshot();
         d_->selectionBefore = selection_;
         d_->modifiedBefore = modified_;
+        d_->textBoxes.remember(report());
     }
     setModified(true);
 }
@@ -141,6 +145,7 @@ void Document::endChange()
         return;
     if (--d_->changeDepth > 0)
         return;
+    d_->textBoxes.follow(report());
     const QByteArray before = std::exchange(d_->before, QByteArray());
     const QByteArray after = loader().saveSnapshot();
     if (after == before) {

@@ -49,7 +49,9 @@ public:
     // and keeps the layout as it was; endChange records one undo step named
     // `stepName` ("move", "paste" ...) and tells the views. Nested pairs make
     // one step, named by the outermost. A change that leaves the layout as
-    // it was takes no step and leaves the modified flag as it was.
+    // it was takes no step and leaves the modified flag as it was. Text
+    // elements with AutoSize whose text, font or frame the change touched,
+    // and new ones, fit their text at its end, within the same step.
     // `mergeKey`: see UndoHistory::record.
     void beginChange(const QString& stepName = QString(), const QString& mergeKey = QString());
     void endChange();

@@ -64,8 +64,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder)
         {"&File", {"&New", "&Open...", "&Save", "Save &as...", "Import ADIF...", "-", "Pre&view", "Page setup", "&Print", "Printer setup",
                    "-", "&Mark printed QSOs as sent", "&Label sheet...", "Printer &calibration...",
                    "-", "&Database", "-", "&Exit"}},
-        {"&Edit", {"&New", "-", "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Send to back", "Bring to front", "-",
-                   "Unmark the last marked batch"}},
+        {"&Edit", {"&New", "-", "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Send to back", "Bring to front",
+                   "&Transparent", "-", "Unmark the last marked batch"}},
         {"&View", {"Toolbar", "Font toolbar", "Element toolbar", "-", "Zoom", "-", "&Options..."}},
         {"&Help", {"&Contents", "&Search", "What is this ?", "-", "&About"}},
     };
@@ -90,7 +90,8 @@ TEST_F(WindowTest, ToolbarsHoldTheirButtonsByHintWithAccessibleNames)
     } toolbars[] = {
         {"FileToolbar", {"Create", "Open", "Save current", "-", "Print", "Preview", "-", "Cut to clipboard",
                          "Copy to clipboard", "Paste from clipboard", "-", "Send element to back",
-                         "Bring element to front", "-", "Set frame"}},
+                         "Bring element to front", "-", "Set frame",
+                         "Transparent background for the selected texts"}},
         {"AlignmentToolbar", {"Align left edges", "Align horizontal centers", "Center horizontally",
                               "Equal space, horizontal", "Align right edges", "Align top edges",
                               "Align vertical centers", "Center vertically", "Equal space, vertical",

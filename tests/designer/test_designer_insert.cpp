@@ -1,6 +1,8 @@
 // Inserting bands and elements by clicks on the report.
 #include "designerfixture.h"
 
+#include "engine/paint/textbox.h"
+
 namespace cm::test {
 namespace {
 
@@ -16,10 +18,11 @@ TEST_F(InsertTest, EveryElementKindOnABandOnTheReportAndOutside)
 {
     attachLogTable();
     const ElementCase cases[] = {
-        {DesignState::Label, "TQRDesignLabel", {60, 20}},
-        {DesignState::DataField, "TQRDesignDBText", {60, 20}},
-        {DesignState::Expression, "TQRDesignExpr", {60, 20}},
-        {DesignState::SystemField, "TQRDesignSysdata", {60, 20}},
+        // Texts start 60 x 20 and then fit their text (the empty size).
+        {DesignState::Label, "TQRDesignLabel", {}},
+        {DesignState::DataField, "TQRDesignDBText", {}},
+        {DesignState::Expression, "TQRDesignExpr", {}},
+        {DesignState::SystemField, "TQRDesignSysdata", {}},
         {DesignState::Shape, "TQRDesignShape", {50, 50}},
         {DesignState::Picture, "TQRDesignImage", {60, 60}},
         {DesignState::DBPicture, "TQRDesignDBImage", {60, 60}},
@@ -38,7 +41,13 @@ TEST_F(InsertTest, EveryElementKindOnABandOnTheReportAndOutside)
         ASSERT_NE(onBand, nullptr);
         EXPECT_STREQ(onBand->classInfo().name, c.className);
         EXPECT_EQ(onBand->parentControl(), band);
-        EXPECT_EQ(onBand->bounds, QRect(QPoint(15, 25), c.size));
+        if (auto* text = dynamic_cast<TQRCustomLabel*>(onBand); text && c.size.isEmpty()) {
+            EXPECT_EQ(onBand->bounds.topLeft(), QPoint(15, 25));
+            EXPECT_EQ(onBand->bounds, layOutTextBox(*text).fitted);
+            EXPECT_EQ(onBand->bounds.height(), 20);   // higher than one line already
+        } else {
+            EXPECT_EQ(onBand->bounds, QRect(QPoint(15, 25), c.size));
+        }
         EXPECT_EQ(core.designState(), DesignState::Normal);
 
         core.setDesignState(c.state);

@@ -94,6 +94,14 @@ OptionsDialog::OptionsDialog(DesignerCore& designer, QWidget* owner)
     grid->addWidget(stepY_, 2, 3);
     body().addLayout(grid);
 
+    // On a photo card every new text would otherwise need its own tick.
+    newTextsTransparent_ = new QCheckBox(tr("New texts are &transparent"), this);
+    newTextsTransparent_->setObjectName(QStringLiteral("NewTextsTransparent"));
+    newTextsTransparent_->setToolTip(tr("New texts and data fields get no background, so a picture behind them shows.\n"
+                                        "Kept for the next start."));
+    nameControl(newTextsTransparent_, newTextsTransparent_->text());
+    body().addWidget(newTextsTransparent_);
+
     const DesignerOptions& o = designer.options();
     TQRDesignReport& report = designer.document().report();
     bandNames_->setChecked(o.showBandNames);
@@ -115,6 +123,7 @@ OptionsDialog::OptionsDialog(DesignerCore& designer, QWidget* owner)
     gridY_->setText(QString::number(o.gridSizeY));
     stepX_->setText(QString::number(o.keyboardMoveX));
     stepY_->setText(QString::number(o.keyboardMoveY));
+    newTextsTransparent_->setChecked(o.newTextsTransparent);
 }
 
 void OptionsDialog::apply()
@@ -135,6 +144,7 @@ void OptionsDialog::apply()
     takeWhole(gridY_, o.gridSizeY, 1);
     takeWhole(stepX_, o.keyboardMoveX, 0);
     takeWhole(stepY_, o.keyboardMoveY, 0);
+    o.newTextsTransparent = newTextsTransparent_->isChecked();
 
     // The unit and the ruler are stored with the layout: changing them is an edit.
     Document& document = designer_.document();

@@ -1,6 +1,7 @@
 #pragma once
 // "Options": how the designer shows the layout (band names, element
-// frames, grid, keyboard steps) and the report's measurement unit.
+// frames, grid, keyboard steps), whether new texts are transparent, and
+// the report's measurement unit.
 #include "app/dialogs/dialogbase.h"
 
 class QCheckBox;
@@ -30,6 +31,7 @@ private:
     NumberBox* gridY_;
     NumberBox* stepX_;
     NumberBox* stepY_;
+    QCheckBox* newTextsTransparent_ = nullptr;
 };
 
 // True on OK.

@@ -3,6 +3,7 @@
 #include "designer/designercore.h"
 #include "designer/designobjects.h"
 #include "designer/document.h"
+#include "designer/hitareas.h"
 #include "designer/selectionhandle.h"
 #include "designer/widgets/reportpainter.h"
 #include "designer/widgets/surfaceaccessible.h"
@@ -156,10 +157,15 @@ int DesignSurface::grabZoneAt(QPoint widgetPoint) const
 }
 
 // The first selected component whose rectangle, grown as the grab squares
-// reach, holds the point.
+// reach, holds the point; a shape without fill only near its outline.
 Component* DesignSurface::selectedUnder(QPoint point) const
 {
     for (Component* c : document_.selection()) {
+        if (hitOnOutlineOnly(*c)) {
+            if (designer_.reaches(*c, point))
+                return c;
+            continue;
+        }
         const QRect r = reportRectOf(*c);
         if (QRect(QPoint(r.left() - 2, r.top() - 2), QPoint(r.right() + 2, r.bottom() + 4)).contains(point))
             return c;
@@ -226,8 +232,17 @@ void DesignSurface::leftButtonDown(QMouseEvent* event, QPoint point)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const int zone = grabZoneAt(event->position().toPoint());
     const auto arm = [&](int z) { drag_ = Drag{!designer_.locked, false, z, point, QRect()}; };
-    if (modifiers & Qt::ControlModifier && zone == kMoveZone) {
+    const bool shift = modifiers & Qt::ShiftModifier, alt = modifiers & Qt::AltModifier;
+    // Ctrl starts a rubber band off the grab squares, Shift+Alt anywhere.
+    if ((modifiers & Qt::ControlModifier && zone == kMoveZone) || (shift && alt)) {
         designer_.mouseDown(Qt::LeftButton, modifiers, designer_.hitTest(point), point);
+        return;
+    }
+    // Alt+click reaches what lies underneath, one deeper each time.
+    if (alt && zone == kMoveZone) {
+        designer_.selectUnderneath(point);
+        if (document_.selectionCount() > 0)
+            arm(kMoveZone);
         return;
     }
     if (zone != kMoveZone) {
@@ -236,6 +251,9 @@ void DesignSurface::leftButtonDown(QMouseEvent* event, QPoint point)
     }
     Component* hit = designer_.hitTest(point);
     Component* selected = selectedUnder(point);
+    // Text drawn beyond a selected element's box moves it too.
+    if (!selected && hit && document_.isSelected(hit))
+        selected = hit;
     // An element not yet selected takes the click, also on a selected band.
     if (hit && !document_.isSelected(hit) && !(selected && isBand(hit))) {
         designer_.mouseDown(Qt::LeftButton, modifiers, hit, point);

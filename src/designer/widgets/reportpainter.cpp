@@ -3,6 +3,7 @@
 #include "designer/designobjects.h"
 
 #include "engine/paint/elementprinter.h"
+#include "engine/paint/textbox.h"
 #include "engine/pages/pagereplay.h"
 #include "engine/pages/qrprinter.h"
 #include "expr/environment.h"
@@ -48,22 +49,19 @@ private:
 // an expression's formula, a system value's name) or a memo's lines.
 class DesignTextPrinter final : public TextPrinter {
 public:
-    explicit DesignTextPrinter(TQRCustomLabel& label)
-        : TextPrinter(label, labelSettings(label)), label_(label), memo_(dynamic_cast<TQRMemo*>(&label) != nullptr)
+    explicit DesignTextPrinter(TQRCustomLabel& label) : TextPrinter(label, labelSettings(label)), label_(label)
     {
-        captionBased_ = !(memo_ && !label.lines.lines.isEmpty());
+        captionBased_ = designTextOf(label).captionBased;
     }
 
 protected:
     void prepareText(PrintContext&) override
     {
-        if (!captionBased_) {
-            sourceLines_ = label_.lines.lines;
-            return;
-        }
-        printText_ = label_.caption();
-        if (memo_ && printText_.isEmpty())
-            printText_ = label_.name();
+        DesignText text = designTextOf(label_);
+        if (captionBased_)
+            printText_ = std::move(text.caption);
+        else
+            sourceLines_ = std::move(text.lines);
     }
     int degree() const override
     {
@@ -76,7 +74,6 @@ protected:
 
 private:
     TQRCustomLabel& label_;
-    bool memo_;
 };
 
 std::unique_ptr<ElementPrinter> makeDesignPrinter(TQRPrintable& element)
