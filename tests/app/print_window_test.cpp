@@ -1,6 +1,8 @@
 // Printing from the window: the job in the print queue is named after the
-// layout and the cards it holds.
+// layout and the cards it holds, and lines print as wide as the PDF export
+// draws them, at a printer's real resolution.
 #include "windowfixture.h"
+#include "pdfraster.h"
 
 #include "app/datatab.h"
 #include "app/mainactions.h"
@@ -47,10 +49,25 @@ QString pdfTitle(const QString& pdf)
     return QString();
 }
 
-TEST_F(WindowTest, PrintJobsAreNamedAfterTheLayoutAndTheCards)
+// How thick the left side of the card's outermost frame is, in dots at `dpi`.
+int frameThickness(const QString& pdf, int dpi)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    const std::vector<QImage> pages = cmtest::rasterisePdf(pdf, dpi, 1);
+    if (pages.empty())
+        return -1;
+    const QImage& page = pages.front();
+    const QRect ink = cmtest::inkBounds(page);
+    int n = 0;
+    for (int x = ink.left(); x <= ink.right() && qGray(page.pixel(x, ink.center().y())) < 128; ++x)
+        ++n;
+    return n;
+}
+
+// Demo1's frame is a rectangle drawn with a pen 3 pixels wide.
+TEST_F(WindowTest, PrintJobsAreNamedAfterTheLayoutAndTheCardsAndLinesKeepTheirWidth)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() || !cmtest::canRasterisePdf())
+        GTEST_SKIP() << "pdfinfo and pdftoppm (poppler-utils) are not installed";
     auto w = startWindow();
     w->showDatabase();
     ASSERT_TRUE(w->dataTab().applyFilter(QStringLiteral("(Band = '20M')")));
@@ -67,6 +84,20 @@ TEST_F(WindowTest, PrintJobsAreNamedAfterTheLayoutAndTheCards)
     w->actions().print->trigger();
     ASSERT_TRUE(QFileInfo::exists(pdf)) << boxes.shown.join('\n').toStdString();
     EXPECT_EQ(pdfTitle(pdf), QStringLiteral("Demo1 \u2013 %1 cards").arg(cards));
+
+    // The same cards exported to PDF.
+    const QString exported = dir.filePath(QStringLiteral("exported.pdf"));
+    QProcess cli;
+    cli.start(QStringLiteral(CARDMINT_CLI),
+              {QStringLiteral("render"), QStringLiteral("--layout"), QStringLiteral(CARDMINT_SOURCE_DIR "/demo/Demo1.qr2"),
+               QStringLiteral("--log"), w->logTable()->resolvedPath(), QStringLiteral("--filter"),
+               QStringLiteral("(Band = '20M')"), QStringLiteral("--pdf"), exported});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    constexpr int Dpi = 300;   // 3 pixels at 96 dpi: 9.4 dots
+    const int fromExport = frameThickness(exported, Dpi);
+    EXPECT_NEAR(fromExport, 9, 1);
+    EXPECT_NEAR(frameThickness(pdf, Dpi), fromExport, 1);
 }
 
 } // namespace

@@ -43,16 +43,17 @@ void setElsewhere(const QString& path, const QString& call, const QString& colum
     QSqlDatabase::removeDatabase(connection);
 }
 
-// The QSO with `call` as a fresh reader of the file sees it.
-std::map<int, QString> inFile(const QString& path, const QString& call)
+// The QSO with `call` as a fresh reader of the file sees it (as UTF-8, so
+// that a failure shows the texts).
+std::map<int, std::string> inFile(const QString& path, const QString& call)
 {
     QString error;
     auto table = openLogSource(path, &error);
-    std::map<int, QString> values;
+    std::map<int, std::string> values;
     if (!table || !table->setFilter(QStringLiteral("(Call = '%1')").arg(call), &error) || table->recordCount() != 1)
         return values;
     for (int col = 0; col < LogFieldCount; ++col)
-        values[col] = table->recordText(0, col);
+        values[col] = table->recordText(0, col).toStdString();
     return values;
 }
 
@@ -77,20 +78,20 @@ TEST(FieldEdits, AnEditWritesOnlyItsFieldAndKeepsWhatAnotherProgramSet)
     const QString path = threeQsos(dir);
     auto table = openAtSecond(path);
     ASSERT_TRUE(table);
-    const std::map<int, QString> before = inFile(path, QStringLiteral("DL1B"));
+    const std::map<int, std::string> before = inFile(path, QStringLiteral("DL1B"));
     setElsewhere(path, QStringLiteral("DL1B"), QStringLiteral("QslS"), QStringLiteral("Y"));   // render --mark-sent
 
     QString error;
     ASSERT_EQ(table->editCurrent({{LogQTH, QStringLiteral("Kranj")}}, &error), EditOutcome::Stored)
         << error.toStdString();
-    std::map<int, QString> expected = before;
-    expected[LogQTH] = QStringLiteral("Kranj");
-    expected[LogQslS] = QStringLiteral("Y");
+    std::map<int, std::string> expected = before;
+    expected[LogQTH] = "Kranj";
+    expected[LogQslS] = "Y";
     EXPECT_EQ(inFile(path, QStringLiteral("DL1B")), expected);
     // The table shows the record as the file holds it now.
-    EXPECT_EQ(table->text(LogCall), QStringLiteral("DL1B"));
-    EXPECT_EQ(table->text(LogQslS), QStringLiteral("Y"));
-    EXPECT_EQ(table->text(LogQTH), QStringLiteral("Kranj"));
+    EXPECT_EQ(table->text(LogCall).toStdString(), "DL1B");
+    EXPECT_EQ(table->text(LogQslS).toStdString(), "Y");
+    EXPECT_EQ(table->text(LogQTH).toStdString(), "Kranj");
 }
 
 TEST(FieldEdits, AFieldAnotherProgramChangedMeanwhileKeepsItsValue)
@@ -100,23 +101,23 @@ TEST(FieldEdits, AFieldAnotherProgramChangedMeanwhileKeepsItsValue)
     auto table = openAtSecond(path);
     ASSERT_TRUE(table);
     setElsewhere(path, QStringLiteral("DL1B"), QStringLiteral("QslS"), QStringLiteral("Y"));
-    const std::map<int, QString> theirs = inFile(path, QStringLiteral("DL1B"));
+    const std::map<int, std::string> theirs = inFile(path, QStringLiteral("DL1B"));
 
     QString error;
     EXPECT_EQ(table->editCurrent({{LogQslS, QStringLiteral("N")}, {LogName, QStringLiteral("Janez")}}, &error),
               EditOutcome::Conflict);
-    EXPECT_EQ(error, QStringLiteral("Qsl Sent of this QSO was changed by another program to 'Y' while you edited "
-                                    "it. Your value 'N' was not stored; type it again to replace the new value."));
+    EXPECT_EQ(error.toStdString(), "Qsl Sent of this QSO was changed by another program to 'Y' while you edited "
+                                   "it. Your value 'N' was not stored; type it again to replace the new value.");
     // Nothing of the edit was written; the table now reads the other value.
     EXPECT_EQ(inFile(path, QStringLiteral("DL1B")), theirs);
-    EXPECT_EQ(table->text(LogCall), QStringLiteral("DL1B"));
-    EXPECT_EQ(table->text(LogQslS), QStringLiteral("Y"));
-    EXPECT_EQ(table->text(LogName), QString());
+    EXPECT_EQ(table->text(LogCall).toStdString(), "DL1B");
+    EXPECT_EQ(table->text(LogQslS).toStdString(), "Y");
+    EXPECT_EQ(table->text(LogName).toStdString(), "");
 
     // Typed again on the record as it is now, the edit is stored.
     ASSERT_EQ(table->editCurrent({{LogQslS, QStringLiteral("N")}}, &error), EditOutcome::Stored)
         << error.toStdString();
-    EXPECT_EQ(inFile(path, QStringLiteral("DL1B"))[LogQslS], QStringLiteral("N"));
+    EXPECT_EQ(inFile(path, QStringLiteral("DL1B"))[LogQslS], "N");
 }
 
 TEST(FieldEdits, ARecordAnotherProgramDeletedIsReportedGone)
