@@ -12,13 +12,15 @@ namespace cmtest {
 
 inline bool canRasterisePdf() { return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty(); }
 
-// Each page in grey at `dpi`.
-inline std::vector<QImage> rasterisePdf(const QString& pdf, int dpi)
+// Each page in grey at `dpi`; with `firstPages`, only that many from the start.
+inline std::vector<QImage> rasterisePdf(const QString& pdf, int dpi, int firstPages = 0)
 {
     QTemporaryDir dir;
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), pdf,
-                                         dir.filePath(QStringLiteral("page"))});
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray")};
+    if (firstPages > 0)
+        args << QStringLiteral("-l") << QString::number(firstPages);
+    p.start(QStringLiteral("pdftoppm"), args << pdf << dir.filePath(QStringLiteral("page")));
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     std::vector<QImage> pages;

@@ -22,6 +22,7 @@
 #include "engine/generate/labelsheets.h"
 #include "engine/output/printcalibration.h"
 #include "engine/output/printerpagewriter.h"
+#include "engine/output/printjobname.h"
 #include "logbook/logfields.h"
 #include "logbook/logsource.h"
 #include "logbook/markslist.h"
@@ -495,6 +496,7 @@ int run(const QStringList& args, cm::cli::Io& io)
                 return cm::cli::ExitFailure;
             }
             pages.setDestination(cm::TQRDestination::Printer);
+            pages.setJobName(cm::printJobName(layout.path, cm::cardsOfRun(*ws.report)));
             if (calibration)
                 pages.setPrinterCalibration(*calibration);
         }

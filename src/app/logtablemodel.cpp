@@ -123,10 +123,20 @@ bool LogTableModel::setData(const QModelIndex& index, const QVariant& value, int
         return true;   // a blank row stays blank until something is typed
     QString error;
     const LogTable::FieldValues change{{index.column(), value}};
-    const bool stored = inNewRow ? table_->appendRecord(change, &error)
-                                 : (table_->moveTo(index.row()) && table_->updateCurrent(change, &error));
-    if (!stored) {
+    EditOutcome outcome = EditOutcome::Failed;
+    if (inNewRow)
+        outcome = table_->appendRecord(change, &error) ? EditOutcome::Stored : EditOutcome::Failed;
+    else if (table_->moveTo(index.row()))
+        outcome = table_->editCurrent(change, &error);
+    if (outcome == EditOutcome::Failed) {
         emit editRefused(error.isEmpty() ? tr("The record could not be stored.") : error);
+        return false;
+    }
+    if (outcome == EditOutcome::Conflict) {
+        // The other program's value stays; the grid shows the record as it is now.
+        reload();
+        emit recordStored(table_->recordNumber(), index.column());
+        emit editConflict(error);
         return false;
     }
     // The edit may move the record under the order or the filter; a record

@@ -2,9 +2,11 @@
 // The log table as a table model for the Data tab's grid: one row per
 // record under the table's filter and order, one column per persistent
 // field. Cells are read from the table when the view asks for them; the
-// model copies nothing. Edits go straight to the table (SQLite logbooks);
-// an edit that cannot be stored is refused with the reason and the record
-// stays as it was.
+// model copies nothing. Edits go straight to the table (SQLite logbooks),
+// the edited field alone: values another program set meanwhile stay, and
+// an edited field another program changed meanwhile keeps that program's
+// value (the user is told). An edit that cannot be stored is refused with
+// the reason and the record stays as it was.
 //
 // A new record starts as a blank row below the last one that exists only in
 // the model; it becomes a record with its first stored value, and a blank
@@ -40,6 +42,9 @@ public:
 signals:
     // An edit was not stored; `reason` says why.
     void editRefused(const QString& reason);
+    // An edited field was changed by another program since the grid read
+    // it: its value was kept and the edit not stored; `message` says so.
+    void editConflict(const QString& message);
     // The record at `row` is current after an edit of `column` (it may
     // have moved under the order or the filter).
     void recordStored(int row, int column);

@@ -12,6 +12,7 @@
 #include "engine/generate/labelsheets.h"
 #include "engine/output/pagewriters.h"
 #include "engine/output/printerpagewriter.h"
+#include "engine/output/printjobname.h"
 #include "engine/print/qtprintdevice.h"
 #include "engine/qrerror.h"
 #include "engine/pages/qrprinter.h"
@@ -214,6 +215,12 @@ void MainWindow::printWith(const PrintChoice& choice)
     TQRPrinter pages(std::move(device));
     pages.setDestination(TQRDestination::Printer);
     pages.setPrinterCalibration(printerCalibrationFor(settingsFile(), choice.printerName));
+    // Named before the job starts: the queue shows the layout and the cards
+    // of the chosen range.
+    const TQRCustomReport& report = document_->report();
+    pages.setJobName(printJobName(document_->fileName(),
+                                  cardsInPageRange(cardsOfRun(report), cardPositionsPerPage(report),
+                                                   choice.startAt - 1, choice.firstPage, choice.lastPage)));
     PrintedQsos printed;
     RunExtras extras;
     extras.emptyPositions = choice.startAt - 1;

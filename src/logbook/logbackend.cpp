@@ -19,6 +19,13 @@ bool LogBackend::updateRecord(qint64, const std::vector<QVariant>&, QString* err
     return readOnly(*this, error);
 }
 
+EditOutcome LogBackend::updateFields(qint64, const LogFieldValues&, const std::function<bool(const LogStore&)>&,
+                                     LogStore&, QString* error)
+{
+    readOnly(*this, error);
+    return EditOutcome::Failed;
+}
+
 bool LogBackend::deleteRecord(qint64, QString* error) { return readOnly(*this, error); }
 
 } // namespace cm

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace cm {
@@ -18,6 +20,16 @@ struct LogIndexDef {
 };
 
 class LogFilter;
+
+// New values of some fields of one record, by field index.
+using LogFieldValues = std::vector<std::pair<int, QVariant>>;
+
+// How an edit of some fields of a record ended.
+enum class EditOutcome {
+    Stored,     // written
+    Conflict,   // another program changed an edited field meanwhile: nothing written
+    Failed,     // not written; the error says why
+};
 
 // A source that reads records when they are asked for instead of holding
 // them all: the table keeps the few columns its filter and order need for
@@ -61,6 +73,15 @@ public:
     // persistent field (Log is ignored on insert and set by the source).
     virtual bool insertRecord(const std::vector<QVariant>& values, qint64* newLog, QString* error);
     virtual bool updateRecord(qint64 log, const std::vector<QVariant>& values, QString* error);
+    // Writes the fields in `changes` of record `log` and no other, in one
+    // transaction, so that values another program set meanwhile stay. The
+    // record is read first into row 0 of `record` (cleared): when
+    // `unchanged` finds an edited field changed since the caller read it,
+    // nothing is written (Conflict). After a write, `record` holds the
+    // record as stored.
+    virtual EditOutcome updateFields(qint64 log, const LogFieldValues& changes,
+                                     const std::function<bool(const LogStore& record)>& unchanged, LogStore& record,
+                                     QString* error);
     virtual bool deleteRecord(qint64 log, QString* error);
 };
 

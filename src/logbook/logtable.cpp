@@ -710,27 +710,51 @@ void LogTable::storeValues(int row, const std::vector<QVariant>& values)
     }
 }
 
-bool LogTable::updateCurrent(const FieldValues& changes, QString* error)
+EditOutcome LogTable::editCurrent(const FieldValues& changes, QString* error)
 {
     const int row = currentRow();
     if (!backend_ || row < 0) {
         if (error)
             *error = QStringLiteral("No current record");
-        return false;
+        return EditOutcome::Failed;
     }
-    std::vector<QVariant> values = rowValues(current());
-    const QVariant key = values[LogLog];
-    if (!convertValues(changes, values, error))
-        return false;
-    values[LogLog] = key;   // the record number is the source's, never edited
-    if (!backend_->updateRecord(key.toLongLong(), values, error))
-        return false;
+    // What the table read, and the edited values converted to the field types.
+    const std::vector<QVariant> before = rowValues(current());
+    std::vector<QVariant> after = before;
+    if (!convertValues(changes, after, error))
+        return EditOutcome::Failed;
+    FieldValues edits;
+    for (const auto& [col, raw] : changes)
+        if (col != LogLog)
+            edits.emplace_back(col, after[size_t(col)]);
+    const auto unchanged = [&edits, &before](const LogStore& record) {
+        for (const auto& [col, value] : edits)
+            if (cellValue({&record, 0}, col) != before[size_t(col)])
+                return false;
+        return true;
+    };
+    LogStore record(unlimitedLogFieldDefs());
+    const EditOutcome outcome =
+        backend_->updateFields(before[LogLog].toLongLong(), edits, unchanged, record, error);
+    if (outcome == EditOutcome::Failed)
+        return outcome;
+    if (outcome == EditOutcome::Conflict && error) {
+        for (const auto& [col, raw] : changes) {
+            if (col == LogLog || cellValue({&record, 0}, col) == before[size_t(col)])
+                continue;
+            *error = QStringLiteral("%1 of this QSO was changed by another program to '%2' while you edited it. "
+                                    "Your value '%3' was not stored; type it again to replace the new value.")
+                         .arg(store_.field(col).label(), cellText({&record, 0}, col), raw.toString());
+            break;
+        }
+    }
+    // The record as the source holds it now, with what others changed.
     const qint64 identity = identityOf(row);
     if (!pager_)
-        storeValues(row, values);
+        storeValues(row, rowValues({&record, 0}));
     rebuildView();
     moveToIdentity(identity);
-    return true;
+    return outcome;
 }
 
 bool LogTable::appendRecord(const FieldValues& values, QString* error)

@@ -99,8 +99,18 @@ public:
     QString readOnlyNotice() const { return backend_ ? backend_->readOnlyNotice() : QString(); }
     // Records the source left out and values it cut when it opened.
     QStringList loadNotes() const { return backend_ ? backend_->loadNotes() : QStringList(); }
-    using FieldValues = std::vector<std::pair<int, QVariant>>;
-    bool updateCurrent(const FieldValues& changes, QString* error = nullptr);
+    using FieldValues = LogFieldValues;
+    // Writes the fields in `changes` of the current record and no other.
+    // The record is read again first: when another program changed one of
+    // the edited fields since the table read it, nothing is written
+    // (Conflict; `error` names the field, its value now and the value not
+    // stored). Stored or not, the table then holds the record as the source
+    // has it, with whatever else changed meanwhile.
+    EditOutcome editCurrent(const FieldValues& changes, QString* error = nullptr);
+    bool updateCurrent(const FieldValues& changes, QString* error = nullptr)
+    {
+        return editCurrent(changes, error) == EditOutcome::Stored;
+    }
     bool appendRecord(const FieldValues& values, QString* error = nullptr);   // becomes current
     bool deleteCurrent(QString* error = nullptr);
 

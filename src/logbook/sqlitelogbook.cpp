@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -746,6 +747,93 @@ bool SqliteBackend::updateRecord(qint64 log, const std::vector<QVariant>& values
     return exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                     .arg(quotedIdentifier(kLogbookTable), sets.join(u','), quotedIdentifier(columns_[LogLog])),
                 binds, error);
+}
+
+// Record `log` into row 0 of `record`; false when it is not in the logbook.
+bool SqliteBackend::readRecord(qint64 log, LogStore& record, QString* error)
+{
+    record.clear();
+    record.appendRow();
+    QSqlDatabase db = connection_.db();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                       .arg(selectList({}), quotedIdentifier(kLogbookTable), quotedIdentifier(columns_[LogLog])))) {
+        return sqlFail(error, QStringLiteral("Cannot read the logbook"), db, q.lastError());
+    }
+    q.bindValue(0, log);
+    if (!q.exec())
+        return sqlFail(error, QStringLiteral("Cannot read the logbook"), db, q.lastError());
+    if (!q.next()) {
+        const QSqlError e = q.lastError();
+        if (e.isValid())
+            return sqlFail(error, QStringLiteral("Cannot read the logbook"), db, e);
+        if (error)
+            *error = QStringLiteral("The record is no longer in the logbook");
+        return false;
+    }
+    for (int col = 0; col < LogFieldCount; ++col)
+        storeSqlValue(record, 0, col, q.value(col));
+    q.finish();
+    return true;
+}
+
+// The write lock is taken before the record is read, so nobody can change
+// it between the check and the write.
+EditOutcome SqliteBackend::updateFields(qint64 log, const LogFieldValues& changes,
+                                        const std::function<bool(const LogStore&)>& unchanged, LogStore& record,
+                                        QString* error)
+{
+    if (readOnly_)
+        return LogBackend::updateFields(log, changes, unchanged, record, error);
+    QSqlDatabase db = connection_.db();
+    auto run = [&db](const QString& sql) {
+        QSqlQuery q(db);
+        return q.exec(sql) ? QSqlError() : q.lastError();
+    };
+    if (const QSqlError e = run(QStringLiteral("BEGIN IMMEDIATE")); e.isValid()) {
+        sqlFail(error, QStringLiteral("Cannot start a transaction"), db, e);
+        return EditOutcome::Failed;
+    }
+    bool committed = false;
+    const auto rollback = qScopeGuard([&] {
+        if (!committed)
+            run(QStringLiteral("ROLLBACK"));
+    });
+    if (!readRecord(log, record, error))
+        return EditOutcome::Failed;
+    if (unchanged && !unchanged(record))
+        return EditOutcome::Conflict;
+    QStringList sets;
+    std::vector<QVariant> binds;
+    for (const auto& [col, value] : changes) {
+        if (col <= LogLog || col >= LogFieldCount)
+            continue;   // the record number is the logbook's own
+        sets << quotedIdentifier(columns_[col]) + QStringLiteral(" = ?");
+        binds.push_back(toSqlValue(value));
+    }
+    if (!sets.isEmpty()) {
+        QSqlQuery q(db);
+        bool ok = q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(quotedIdentifier(kLogbookTable), sets.join(u','),
+                                     quotedIdentifier(columns_[LogLog])));
+        binds.push_back(log);
+        for (size_t i = 0; ok && i < binds.size(); ++i)
+            q.bindValue(int(i), binds[i]);
+        if (!ok || !q.exec()) {
+            sqlFail(error, QStringLiteral("Cannot change the logbook"), db, q.lastError());
+            return EditOutcome::Failed;
+        }
+        q.finish();
+        if (!readRecord(log, record, error))
+            return EditOutcome::Failed;
+    }
+    if (const QSqlError e = run(QStringLiteral("COMMIT")); e.isValid()) {
+        sqlFail(error, QStringLiteral("Cannot save the change"), db, e);
+        return EditOutcome::Failed;
+    }
+    committed = true;
+    return EditOutcome::Stored;
 }
 
 bool SqliteBackend::deleteRecord(qint64 log, QString* error)

@@ -96,6 +96,9 @@ public:
 
     bool insertRecord(const std::vector<QVariant>& values, qint64* newLog, QString* error) override;
     bool updateRecord(qint64 log, const std::vector<QVariant>& values, QString* error) override;
+    EditOutcome updateFields(qint64 log, const LogFieldValues& changes,
+                             const std::function<bool(const LogStore& record)>& unchanged, LogStore& record,
+                             QString* error) override;
     bool deleteRecord(qint64 log, QString* error) override;
 
 private:
@@ -104,6 +107,7 @@ private:
     void readIndexes();
     QString selectList(const std::vector<bool>& columns) const;   // empty: every field
     bool exec(const QString& sql, const std::vector<QVariant>& binds, QString* error);
+    bool readRecord(qint64 log, LogStore& record, QString* error);
 
     QString path_;
     bool queryOnly_ = false;

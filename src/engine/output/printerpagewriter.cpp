@@ -12,8 +12,8 @@ namespace cm {
 // thread does all three (the pages only travel as recordings). The other
 // way round, generation off the GUI thread, would put the data sets, the
 // scripts and the progress window's events on a second thread.
-PrinterPageWriter::PrinterPageWriter(TQRPrintDevice& printer, const PageCalibration& calibration)
-    : printer_(printer), calibration_(calibration)
+PrinterPageWriter::PrinterPageWriter(TQRPrintDevice& printer, const PageCalibration& calibration, QString jobName)
+    : printer_(printer), calibration_(calibration), jobName_(std::move(jobName))
 {
 }
 
@@ -26,7 +26,7 @@ PrinterPageWriter::~PrinterPageWriter()
 void PrinterPageWriter::write(const FinishedPage& page)
 {
     if (!painter_) {
-        painter_ = printer_.beginJob(page.title, false);
+        painter_ = printer_.beginJob(jobName_.isEmpty() ? page.title : jobName_, false);
         if (!painter_)
             throw EQRError(QStringLiteral("The printer did not start the print job"));
     } else if (!printer_.newPage()) {
@@ -55,7 +55,7 @@ PrintStages::PrintStages(TQRPrinter& pages) : pages_(pages), handOver_(false)
         throw EQRError(QStringLiteral("No printer installed"));
     pages_.setPageHandOver(&handOver_);
     stage_ = std::make_unique<PageOutputStage>(
-        handOver_, std::make_unique<PrinterPageWriter>(*printer, pages.printerCalibration()));
+        handOver_, std::make_unique<PrinterPageWriter>(*printer, pages.printerCalibration(), pages.jobName()));
 }
 
 PrintStages::~PrintStages()

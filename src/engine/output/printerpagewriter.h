@@ -21,7 +21,8 @@ class TQRPrinter;
 // printed.
 class PrinterPageWriter final : public PageWriter {
 public:
-    PrinterPageWriter(TQRPrintDevice& printer, const PageCalibration& calibration);
+    // The job takes `jobName`, or the first page's title when it is empty.
+    PrinterPageWriter(TQRPrintDevice& printer, const PageCalibration& calibration, QString jobName = {});
     ~PrinterPageWriter() override;
     void write(const FinishedPage& page) override;
     void finish() override;
@@ -29,6 +30,7 @@ public:
 private:
     TQRPrintDevice& printer_;
     PageCalibration calibration_;
+    QString jobName_;
     QPainter* painter_ = nullptr;   // owned by the printer while its job runs
     bool finished_ = false;
 };

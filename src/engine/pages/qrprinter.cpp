@@ -213,7 +213,7 @@ void TQRPrinter::openPage()
     }
     m_onPrinterPage = true;
     if (!m_printer->jobRunning()) {
-        m_printerPainter = m_printer->beginJob(m_title, false);
+        m_printerPainter = m_printer->beginJob(jobName(), false);
         if (!m_printerPainter)
             throw EQRError(QStringLiteral("The printer did not start the print job"));
     } else if (m_printerHasPage) {
@@ -516,7 +516,7 @@ TQRPrintOutcome TQRPrinter::printStoredPages()
     if (m_printer->jobRunning())
         m_printer->abortJob();
     m_printer->applySettings(jobSettings());
-    QPainter* painter = m_printer->beginJob(m_title, true);
+    QPainter* painter = m_printer->beginJob(jobName(), true);
     if (!painter) {
         outcome.message = QStringLiteral("The printer did not start the print job");
         return outcome;

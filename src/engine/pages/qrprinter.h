@@ -77,6 +77,9 @@ public:
     void setPrinterSettings(const TQRReportPrinterSettings& settings) { m_settings = settings; }
     const QString& title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
+    // The print job's name in the print queue; empty: the title.
+    void setJobName(const QString& name) { m_jobName = name; }
+    const QString& jobName() const { return m_jobName.isEmpty() ? m_title : m_jobName; }
     bool compression() const { return m_compression; }
     void setCompression(bool on) { m_compression = on; }
     void setClient(TQRPrinterClient* client) { m_client = client; }
@@ -203,6 +206,7 @@ private:
     TQRPageSetup m_setup;
     TQRReportPrinterSettings m_settings;
     QString m_title;
+    QString m_jobName;
     bool m_compression = false;
     TQRPrinterClient* m_client = nullptr;
     PageHandOver* m_handOver = nullptr;

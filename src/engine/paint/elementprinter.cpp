@@ -11,6 +11,7 @@ namespace {
 
 constexpr Extended NativePerInch = 254;
 constexpr Extended PointsPerInch = 72;
+constexpr Extended PixelsPerInch = 96;
 
 const DesignElementProps* designPropsOf(TQRPrintable& e) { return e.designProps(); }
 
@@ -123,7 +124,12 @@ void ShapePrinter::print(PrintContext& context, Extended ox, Extended oy, Extend
     QPainter& p = context.canvas();
     const QRect r = deviceRect(out, ox, oy, extraHeight);
     const auto& v = shape_.size.values;
-    QPen pen(toQColor(shape_.pen.color), shape_.pen.width, penStyle(shape_.pen.style));
+    // The pen's width is in screen pixels: on the page it is as wide at the
+    // printer's resolution as in the preview and the PDF (0 stays the
+    // device's thinnest line).
+    const qreal dotsPerInch = qreal(rnd(out.xFactor() * NativePerInch));
+    const qreal penWidth = shape_.pen.width * dotsPerInch / qreal(PixelsPerInch);
+    QPen pen(toQColor(shape_.pen.color), penWidth, penStyle(shape_.pen.style));
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(QBrush(toQColor(shape_.brush.color), brushStyle(shape_.brush.style)));
@@ -131,7 +137,7 @@ void ShapePrinter::print(PrintContext& context, Extended ox, Extended oy, Extend
     const int xm = int(out.deviceX(ox + v[TQRPrintableSize::L] + v[TQRPrintableSize::W] / 2));
     const int ym = int(out.deviceY(oy + v[TQRPrintableSize::T] + (v[TQRPrintableSize::H] + extraHeight) / 2));
     // Outlines lie inside the box, as the pen of the original surface draws them.
-    const qreal half = pen.style() == Qt::NoPen ? 0 : shape_.pen.width / 2.0;
+    const qreal half = pen.style() == Qt::NoPen ? 0 : penWidth / 2.0;
     switch (shape_.shape) {
     case TQRShapeType::qrsRectangle:
         p.drawRect(QRectF(x0 + half, y0 + half, x1 - x0 - 2 * half, y1 - y0 - 2 * half));
