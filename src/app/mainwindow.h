@@ -5,6 +5,7 @@
 #include "app/apppaths.h"
 #include "app/qslmarking.h"
 #include "designer/designstate.h"
+#include "designer/messageboxes.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -91,6 +92,9 @@ public:
     void openTable();
     // File, "Import ADIF...": an ADIF file into a SQLite logbook.
     void importAdif();
+    // File, "Export ADIF...": the QSOs on show (filter and order of the Data
+    // tab) as ADIF 3 with their "Qsl Sent" marks, as export-adif writes them.
+    void exportAdif();
     // File, "Label sheet...": the report's page and columns from a shipped
     // sheet, as one undo step; a card larger than a label is refused.
     void chooseLabelSheet();
@@ -145,6 +149,10 @@ private:
     bool saveTo(const QString& fileName);
     QString saveTarget(const QString& name) const;
     QString dialogFolder() const;
+    QString saveFolder() const;
+    bool isShippedFolder(const QString& folder) const;
+    // The layout Open and Save as boxes, with the user's and the shipped layouts as places.
+    FileRequest layoutFileRequest(bool save, const QString& caption) const;
     // Copies of unsaved layouts that an earlier session left behind (it
     // crashed or was killed) are offered for restoring.
     void offerRecovery();
@@ -160,8 +168,9 @@ private:
     void addQslCommands(QMenu* file);
     QString settingsFile() const;
     // After cards were output: asks whether to mark `logs` as sent (when
-    // the option is on) and marks them; the Data tab shows the marks.
-    void offerQslMarks(const std::vector<qint64>& logs);
+    // the option is on, or `chosen`: the user asked for it in the export
+    // dialog) and marks them; the Data tab shows the marks.
+    void offerQslMarks(const std::vector<qint64>& logs, bool chosen = false);
 
     MessageBoxes& boxes_;
     AppPaths paths_;
@@ -203,6 +212,7 @@ private:
     QPointer<PreviewWindow> preview_;
     QAction* markSentOption_ = nullptr;
     PrintedQsos previewQsos_;   // the cards of the preview's pages
+    std::vector<std::pair<int, int>> previewRecords_;   // (record, page): image names from the cards' QSOs
     PrintDeviceMaker printDeviceMaker_;
     bool printerReady() const;
 };

@@ -10,11 +10,13 @@
 #include "designer/document.h"
 #include "designer/messageboxes.h"
 #include "engine/generate/labelsheets.h"
+#include "engine/output/cardfilenames.h"
 #include "engine/output/pagewriters.h"
 #include "engine/output/printerpagewriter.h"
 #include "engine/print/qtprintdevice.h"
 #include "engine/qrerror.h"
 #include "engine/pages/qrprinter.h"
+#include "logbook/logfields.h"
 #include "logbook/logtable.h"
 
 #include <QCoreApplication>
@@ -78,7 +80,7 @@ void MainWindow::preview()
     const auto done = qScopeGuard([this] { designer_->finish(); });
     auto pages = std::make_unique<TQRPrinter>();
     pages->setTitle(document_->report().reportTitle);
-    auto* window = new PreviewWindow(boxes_, std::move(pages), dialogFolder(), this);
+    auto* window = new PreviewWindow(boxes_, std::move(pages), saveFolder(), this);
     preview_ = window;
     window->setWindowModality(Qt::ApplicationModal);
     window->setPrintChoice(layoutPrintChoice(document_->report().printerSettings));
@@ -101,7 +103,21 @@ void MainWindow::preview()
         if (typing)
             window->startAtBox()->setFocus();
     };
-    window->pagesExported = [this](int count) { offerQslMarks(previewQsos_.onPages(1, count)); };
+    // An export marks its QSOs only when the user ticked it in the export dialog.
+    window->markExported = [this](int count) { offerQslMarks(previewQsos_.onPages(1, count), true); };
+    window->isCardField = [this](const QString& field) {
+        const LogTable* table = logTable();
+        return table && (table->fieldIndex(field) >= 0 || findLogField(field) >= 0);
+    };
+    window->cardImageNames = [this](const QString& pattern, int count) {
+        const LogTable* table = logTable();
+        return cm::cardImageNames(pattern, count, previewRecords_, [table](int record, const QString& field) {
+            if (!table || record < 0)
+                return QString();
+            const int index = table->fieldIndex(field) >= 0 ? table->fieldIndex(field) : findLogField(field);
+            return table->recordText(record, index).trimmed();
+        });
+    };
     connect(window, &PreviewWindow::cancelRequested, designer_.get(), &DesignerCore::cancelRun);
     window->showMaximized();
     if (!generatePreview(*window, 1)) {
@@ -119,10 +135,14 @@ bool MainWindow::generatePreview(PreviewWindow& window, int startAt)
     running_ = true;
     const auto done = qScopeGuard([this] { running_ = false; });
     previewQsos_.clear();
+    previewRecords_.clear();
     RunExtras extras;
     extras.emptyPositions = startAt - 1;
     if (LogTable* table = logTable())
-        extras.recordPrinted = [this, table](int record, int page) { previewQsos_.add(*table, record, page); };
+        extras.recordPrinted = [this, table](int record, int page) {
+            previewQsos_.add(*table, record, page);
+            previewRecords_.emplace_back(record, page);
+        };
     window.setGenerating(true);
     bool generated = false;
     QString failure;
@@ -150,6 +170,7 @@ bool MainWindow::generatePreview(PreviewWindow& window, int startAt)
     if (!generated || window.closedByUser()) {
         // Pages that were not all made carry no QSOs to mark.
         previewQsos_.clear();
+        previewRecords_.clear();
         if (!failure.isEmpty())
             boxes_.error(failure);
         return false;

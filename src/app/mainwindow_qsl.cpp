@@ -90,10 +90,11 @@ void MainWindow::addQslCommands(QMenu* file)
     calibration->setStatusTip(tr("Offset and scale per printer, and the page to measure them on"));
 }
 
-void MainWindow::offerQslMarks(const std::vector<qint64>& logs)
+void MainWindow::offerQslMarks(const std::vector<qint64>& logs, bool chosen)
 {
     LogTable* table = logTable();
-    if (!markSentOption_ || !markSentOption_->isChecked() || !table || !askToMarkSent(boxes_, *table, logs))
+    const bool optionOn = markSentOption_ && markSentOption_->isChecked();
+    if (!(chosen || optionOn) || !table || !askToMarkSent(boxes_, *table, logs))
         return;
     // The logbook is let go of while it is written, then opened again as
     // it was shown, so that the Data tab shows the marks.
