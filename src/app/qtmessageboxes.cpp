@@ -47,7 +47,7 @@ constexpr int SmallScreenHeight = 768;
 bool isLong(const QString& text) { return text.count(QLatin1Char('\n')) >= LongTextLines; }
 
 // The first line stays above the list as its heading; the rest scrolls.
-int runLongBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+void runLongBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 {
     QDialog box(parent);
     box.setObjectName(QStringLiteral("LongMessageBox"));
@@ -84,14 +84,13 @@ int runLongBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
     box.setMaximumHeight(std::min(SmallScreenHeight, available) - 60);
     box.resize(560, height);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
-    return box.exec();
+    box.exec();
 }
 
 int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
            QMessageBox::StandardButton defaultButton)
 {
-    if (buttons == QMessageBox::Ok && isLong(text))
-    {
+    if (buttons == QMessageBox::Ok && isLong(text)) {
         runLongBox(parent, icon, text);
         return QMessageBox::Ok;
     }
