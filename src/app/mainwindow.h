@@ -212,7 +212,12 @@ private:
     QPointer<PreviewWindow> preview_;
     QAction* markSentOption_ = nullptr;
     PrintedQsos previewQsos_;   // the cards of the preview's pages
-    std::vector<std::pair<int, int>> previewRecords_;   // (record, page): image names from the cards' QSOs
+    // For image names: the texts of the first QSO on each preview page, as
+    // (index into previewCardTexts_, page). Kept as text, so that QSOs
+    // marked meanwhile (and so perhaps filtered out) cannot change them.
+    std::vector<std::pair<int, int>> previewCards_;
+    std::vector<QStringList> previewCardTexts_;
+    void clearPreviewCards();
     PrintDeviceMaker printDeviceMaker_;
     bool printerReady() const;
 };

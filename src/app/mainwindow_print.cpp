@@ -111,11 +111,11 @@ void MainWindow::preview()
     };
     window->cardImageNames = [this](const QString& pattern, int count) {
         const LogTable* table = logTable();
-        return cm::cardImageNames(pattern, count, previewRecords_, [table](int record, const QString& field) {
-            if (!table || record < 0)
+        return cm::cardImageNames(pattern, count, previewCards_, [this, table](int card, const QString& field) {
+            if (!table || card < 0)
                 return QString();
             const int index = table->fieldIndex(field) >= 0 ? table->fieldIndex(field) : findLogField(field);
-            return table->recordText(record, index).trimmed();
+            return previewCardTexts_[size_t(card)].value(index);
         });
     };
     connect(window, &PreviewWindow::cancelRequested, designer_.get(), &DesignerCore::cancelRun);
@@ -135,13 +135,21 @@ bool MainWindow::generatePreview(PreviewWindow& window, int startAt)
     running_ = true;
     const auto done = qScopeGuard([this] { running_ = false; });
     previewQsos_.clear();
-    previewRecords_.clear();
+    clearPreviewCards();
     RunExtras extras;
     extras.emptyPositions = startAt - 1;
     if (LogTable* table = logTable())
         extras.recordPrinted = [this, table](int record, int page) {
             previewQsos_.add(*table, record, page);
-            previewRecords_.emplace_back(record, page);
+            // The texts of each page's first QSO, for image names.
+            if (!previewCards_.empty() && previewCards_.back().second == page)
+                return;
+            QStringList texts;
+            texts.reserve(table->fieldCount());
+            for (int f = 0; f < table->fieldCount(); ++f)
+                texts << table->recordText(record, f).trimmed();
+            previewCards_.emplace_back(int(previewCardTexts_.size()), page);
+            previewCardTexts_.push_back(std::move(texts));
         };
     window.setGenerating(true);
     bool generated = false;
@@ -170,12 +178,18 @@ bool MainWindow::generatePreview(PreviewWindow& window, int startAt)
     if (!generated || window.closedByUser()) {
         // Pages that were not all made carry no QSOs to mark.
         previewQsos_.clear();
-        previewRecords_.clear();
+        clearPreviewCards();
         if (!failure.isEmpty())
             boxes_.error(failure);
         return false;
     }
     return true;
+}
+
+void MainWindow::clearPreviewCards()
+{
+    previewCards_.clear();
+    previewCardTexts_.clear();
 }
 
 PreviewWindow* MainWindow::previewWindow() const { return preview_.data(); }

@@ -388,6 +388,31 @@ TEST_F(WindowTest, ExportNamesImagesAfterTheCardsQsosWithTheChosenResolutionAndQ
     preview->close();
 }
 
+TEST_F(WindowTest, ImageNamesStayWithTheCardsWhenMarkingTakesTheirQsosOutOfTheFilter)
+{
+    QTemporaryDir dir;
+    const QString log = threeQsos(dir, "log.db");
+    auto w = startWindow();
+    boxes.fileNames.push_back(log);
+    w->openTable();
+    ASSERT_EQ(w->activeTable(), log);
+    ASSERT_TRUE(w->dataTab().applyFilter("(QslS <> 'Y')"));
+    ASSERT_EQ(w->logTable()->recordCount(), 3);
+    PreviewWindow* preview = openPreview(*w);
+    ASSERT_NE(preview, nullptr);
+
+    // Exported and marked: the logbook on show now holds none of them.
+    boxes.answers = {MessageBoxes::Answer::Yes};
+    exportCards(*preview, {ExportChoice::Format::Pdf, inWork("cards.pdf"), 0, -1, true});
+    ASSERT_EQ(w->logTable()->recordCount(), 0) << boxes.shown.join('\n').toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(inWork("named")));
+    exportCards(*preview, {ExportChoice::Format::Png, inWork("named/{Call}.png"), 50});
+    for (const char* call : {"S52AB", "DL1XY", "OK2PQ"})
+        EXPECT_TRUE(QFileInfo::exists(inWork(QStringLiteral("named/%1.png").arg(call)))) << call;
+    preview->close();
+}
+
 TEST_F(WindowTest, ExportAdifWritesTheQsosOnShowWithTheirMarksAndNeverOverTheLogbook)
 {
     QTemporaryDir dir;
