@@ -4,9 +4,7 @@
 
 #include "logbook/adifwriter.h"
 #include "logbook/logsource.h"
-#include "logbook/qslmarks.h"
 
-#include <QDateTime>
 #include <optional>
 
 namespace {
@@ -45,14 +43,12 @@ int run(const QStringList& args, cm::cli::Io& io)
         io.err << "export-adif: " << error << "\n";
         return cm::cli::ExitFailure;
     }
-    const auto dates = log->format() == cm::LogFormat::Sqlite ? cm::qslSentDates(log->resolvedPath())
-                                                              : std::map<qint64, QDate>();
-    const QByteArray document = cm::adifDocument(*log, dates, QDateTime::currentDateTimeUtc());
-    if (!cm::writeFileSafely(files[1], document, &error)) {
+    const int written = cm::exportAdifFile(*log, files[1], &error);
+    if (written < 0) {
         io.err << "export-adif: " << error << "\n";
         return cm::cli::ExitFailure;
     }
-    io.out << "QSOs written: " << log->recordCount() << "\n";
+    io.out << "QSOs written: " << written << "\n";
     return cm::cli::ExitOk;
 }
 

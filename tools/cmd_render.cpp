@@ -277,38 +277,18 @@ std::unique_ptr<cm::TQRPrintDevice> printDevice(Target target, const QString& na
     return nullptr;
 }
 
-// The file of each page: the pattern's page number, then the fields of the
-// page's first QSO (a page without one takes the QSO of the page before).
-QStringList imageNames(int pageCount, const QString& pattern, const cm::CardFileNamePattern& fields,
-                       const std::vector<std::pair<int, int>>& printed, const cm::LogTable* log)
+// The file of each page, with the fields of its card's QSO.
+QStringList imageNames(int pageCount, const QString& pattern, const std::vector<std::pair<int, int>>& printed,
+                       const cm::LogTable* log)
 {
-    if (!fields.hasFields()) {
-        QStringList names;
-        if (pageCount > 1 && !pattern.contains(u'#'))
-            throw cm::EQRError(QStringLiteral("The file name pattern needs a # for the page number or a {Field}"));
-        for (int n = 1; n <= pageCount; ++n)
-            names << cm::pageFileName(pattern, n);
-        return names;
-    }
-    std::vector<int> firstRecord(size_t(pageCount) + 1, -1);
-    for (const auto& [record, page] : printed)
-        if (page >= 1 && page <= pageCount && firstRecord[size_t(page)] < 0)
-            firstRecord[size_t(page)] = record;
-    QStringList names;
-    int record = -1;
-    for (int n = 1; n <= pageCount; ++n) {
-        if (firstRecord[size_t(n)] >= 0)
-            record = firstRecord[size_t(n)];
-        const auto parsed = cm::CardFileNamePattern::parse(
-            cm::pageFileName(pattern, n), [](const QString&) { return true; }, nullptr);
-        names << parsed->nameFor([&](const QString& field) {
-            int index = log->fieldIndex(field);
-            if (index < 0)
-                index = cm::findLogField(field);
-            return record >= 0 ? log->recordText(record, index).trimmed() : QString();
-        });
-    }
-    return cm::uniqueFileNames(names);
+    return cm::cardImageNames(pattern, pageCount, printed, [log](int record, const QString& field) {
+        if (!log || record < 0)
+            return QString();
+        int index = log->fieldIndex(field);
+        if (index < 0)
+            index = cm::findLogField(field);
+        return log->recordText(record, index).trimmed();
+    });
 }
 
 // Where the list of QSOs goes when they could not be marked: beside the
@@ -581,7 +561,7 @@ int run(const QStringList& args, cm::cli::Io& io)
         case Target::Png:
         case Target::Jpeg:
             written = outputStage->finish();
-            imageFiles->commit(imageNames(written, o.output, *namePattern, printed, logTable));
+            imageFiles->commit(imageNames(written, o.output, printed, logTable));
             break;
         case Target::Qrp: written = outputStage->finish(); break;
         case Target::Printer: written = printStages->finish(); break;

@@ -182,6 +182,9 @@ void MainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addActions({a.newLayout, a.open, a.save, a.saveAs});
     file->addAction(tr("Import ADIF..."), this, &MainWindow::importAdif)->setObjectName(QStringLiteral("ImportAdif"));
+    QAction* exportAdif = file->addAction(tr("Export ADIF..."), this, &MainWindow::exportAdif);
+    exportAdif->setObjectName(QStringLiteral("ExportAdif"));
+    exportAdif->setStatusTip(tr("Write the QSOs on show, with their Qsl Sent marks, to an ADIF file for your logger"));
     file->addSeparator();
     file->addActions({a.preview, a.pageSetup, a.print, a.printerSetup});
     file->addSeparator();

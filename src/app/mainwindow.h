@@ -5,6 +5,7 @@
 #include "app/apppaths.h"
 #include "app/qslmarking.h"
 #include "designer/designstate.h"
+#include "designer/messageboxes.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -92,6 +93,9 @@ public:
     void openTable();
     // File, "Import ADIF...": an ADIF file into a SQLite logbook.
     void importAdif();
+    // File, "Export ADIF...": the QSOs on show (filter and order of the Data
+    // tab) as ADIF 3 with their "Qsl Sent" marks, as export-adif writes them.
+    void exportAdif();
     // File, "Label sheet...": the report's page and columns from a shipped
     // sheet, as one undo step; a card larger than a label is refused.
     void chooseLabelSheet();
@@ -157,6 +161,10 @@ private:
     bool saveTo(const QString& fileName);
     QString saveTarget(const QString& name) const;
     QString dialogFolder() const;
+    QString saveFolder() const;
+    bool isShippedFolder(const QString& folder) const;
+    // The layout Open and Save as boxes, with the user's and the shipped layouts as places.
+    FileRequest layoutFileRequest(bool save, const QString& caption) const;
     // Copies of unsaved layouts that an earlier session left behind (it
     // crashed or was killed) are offered for restoring.
     void offerRecovery();
@@ -171,9 +179,10 @@ private:
     // The QSL commands of the File menu (mainwindow_qsl.cpp).
     void addQslCommands(QMenu* file);
     QString settingsFile() const;
-    // After cards were printed: asks whether to mark `logs` as sent (when
-    // the option is on) and marks them; the Data tab shows the marks.
-    void offerQslMarks(const std::vector<qint64>& logs);
+    // After cards were output: asks whether to mark `logs` as sent (when
+    // the option is on, or `chosen`: the user asked for it in the export
+    // dialog) and marks them; the Data tab shows the marks.
+    void offerQslMarks(const std::vector<qint64>& logs, bool chosen = false);
     // Writes the open logbook through `change` (given its path) while the
     // window has let go of it, then shows it again as it was.
     bool changeLogbook(const std::function<bool(const QString& path, QString* error)>& change, QString* error);
@@ -218,6 +227,12 @@ private:
     QPointer<PreviewWindow> preview_;
     QAction* markSentOption_ = nullptr;
     PrintedQsos previewQsos_;   // the cards of the preview's pages
+    // For image names: the texts of the first QSO on each preview page, as
+    // (index into previewCardTexts_, page). Kept as text, so that QSOs
+    // marked meanwhile (and so perhaps filtered out) cannot change them.
+    std::vector<std::pair<int, int>> previewCards_;
+    std::vector<QStringList> previewCardTexts_;
+    void clearPreviewCards();
     PrintDeviceMaker printDeviceMaker_;
     bool printerReady() const;
 };

@@ -6,6 +6,7 @@
 #include "designer/document.h"
 #include "designer/messageboxes.h"
 #include "logbook/adifimport.h"
+#include "logbook/adifwriter.h"
 #include "logbook/checktable.h"
 #include "logbook/logbookfolder.h"
 #include "logbook/logformat.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QStatusBar>
 
 namespace cm {
 
@@ -82,8 +84,18 @@ void MainWindow::importAdif()
     if (adif.isEmpty())
         return;
     QDir().mkpath(GetLogbookFolder());
-    const QString target =
-        boxes_.saveFileName(tr("Import into logbook"), GetLogbookFolder(), LogbookFilter, QStringLiteral("db"));
+    // The QSOs are added to an existing logbook, or go into a new one: a
+    // chosen logbook is not replaced, so the box does not ask about that.
+    FileRequest request;
+    request.save = true;
+    request.caption = tr("Add the QSOs to a logbook");
+    request.folder = GetLogbookFolder();
+    request.filter = LogbookFilter;
+    request.defaultSuffix = QStringLiteral("db");
+    request.fileLabel = tr("Add the QSOs to:");
+    request.acceptLabel = tr("&Import");
+    request.confirmOverwrite = false;
+    const QString target = boxes_.chooseFile(request);
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target) && detectLogFormat(target) != LogFormat::Sqlite) {
@@ -111,8 +123,38 @@ void MainWindow::importAdif()
     }
     boxes_.information(tr("%1 was imported into %2.").arg(QFileInfo(adif).fileName(), target) + QLatin1Char('\n')
                        + report.summary().join(QLatin1Char('\n')));
-    if (intoActive)
+    // The logbook imported into is what the Data tab and the cards are
+    // wanted from next: the one on show is read again, another is offered.
+    if (intoActive) {
         useTable(target);
+        return;
+    }
+    if (boxes_.ask(tr("Open the logbook %1 now? The Data tab and the cards then use its QSOs.")
+                       .arg(QFileInfo(target).fileName()))
+        == MessageBoxes::Answer::Yes)
+        useTable(target);
+}
+
+void MainWindow::exportAdif()
+{
+    const LogTable* table = logTable();
+    if (!table || !table->isOpen()) {
+        boxes_.error(tr("No logbook is open: there are no QSOs to export."));
+        return;
+    }
+    const QString suggested = QFileInfo(table->resolvedPath()).completeBaseName() + QStringLiteral(".adi");
+    const QString path = boxes_.saveFileName(tr("Export ADIF"), QDir(QDir::homePath()).filePath(suggested),
+                                             AdifFilter, QStringLiteral("adi"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const int written = exportAdifFile(*table, path, &error);
+    if (written < 0) {
+        boxes_.error(tr("The ADIF file could not be written; nothing was changed:\n%1").arg(error));
+        return;
+    }
+    statusBar()->showMessage(tr("%n QSO(s) written to %1.", nullptr, written).arg(QDir::toNativeSeparators(path)),
+                             10000);
 }
 
 } // namespace cm

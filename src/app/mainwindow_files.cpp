@@ -122,6 +122,13 @@ QString MainWindow::saveTarget(const QString& name) const
     return QDir(paths_.layoutFolder).filePath(name);
 }
 
+bool MainWindow::isShippedFolder(const QString& folder) const
+{
+    return QFileInfo(folder).absoluteFilePath() == QFileInfo(paths_.shippedLayouts).absoluteFilePath();
+}
+
+// Open starts where the current layout is; with none of the user's own
+// yet, among the shipped ones.
 QString MainWindow::dialogFolder() const
 {
     const QString current = activeDesignFile();
@@ -130,6 +137,29 @@ QString MainWindow::dialogFolder() const
     if (QDir(paths_.layoutFolder).exists() && !QDir(paths_.layoutFolder).isEmpty())
         return paths_.layoutFolder;
     return paths_.shippedLayouts;
+}
+
+// Saving starts where the current layout is, unless that is among the
+// shipped (read-only) ones: then, and for a new layout, in the user's folder.
+QString MainWindow::saveFolder() const
+{
+    const QString current = activeDesignFile();
+    if (isPath(current) && !isShippedFolder(QFileInfo(current).absolutePath()))
+        return QFileInfo(current).absolutePath();
+    QDir().mkpath(paths_.layoutFolder);
+    return paths_.layoutFolder;
+}
+
+FileRequest MainWindow::layoutFileRequest(bool save, const QString& caption) const
+{
+    FileRequest request;
+    request.save = save;
+    request.caption = caption;
+    request.folder = save ? saveFolder() : dialogFolder();
+    request.filter = LayoutFilter;
+    request.defaultSuffix = save ? QStringLiteral("QR2") : QString();
+    request.places = {{tr("My layouts"), paths_.layoutFolder}, {tr("Shipped layouts"), paths_.shippedLayouts}};
+    return request;
 }
 
 void MainWindow::newLayout()
@@ -159,7 +189,7 @@ void MainWindow::openLayout()
     }
     if (document_->isModified() && !designer_->confirm(QStringLiteral("Report not saved")))
         return;
-    const QString path = boxes_.openFileName(tr("Open"), dialogFolder(), LayoutFilter);
+    const QString path = boxes_.chooseFile(layoutFileRequest(false, tr("Open")));
     if (path.isEmpty())
         return;
     // A layout that fails to load leaves the report, its name and the caption as they were.
@@ -190,7 +220,7 @@ bool MainWindow::save()
 
 bool MainWindow::saveAs()
 {
-    const QString path = boxes_.saveFileName(tr("Save as"), dialogFolder(), LayoutFilter, QStringLiteral("QR2"));
+    const QString path = boxes_.chooseFile(layoutFileRequest(true, tr("Save as")));
     if (path.isEmpty() || !saveTo(path))
         return false;
     setWindowTitle(path);
@@ -204,7 +234,11 @@ bool MainWindow::queryClose()
     const QString name = activeDesignFile().isEmpty() ? TemplateName : activeDesignFile();
     const QString question =
         designer_->message(QStringLiteral("Save report"), QStringLiteral("Save report %s?")).replace(QStringLiteral("%s"), name);
-    if (boxes_.ask(question) == MessageBoxes::Answer::No)
+    // Cancel (or Escape) takes an accidental close back.
+    const MessageBoxes::Answer answer = boxes_.ask(question, true);
+    if (answer == MessageBoxes::Answer::Cancel)
+        return false;
+    if (answer == MessageBoxes::Answer::No)
         return true;
     // A save that fails or is cancelled keeps the window open.
     return save();

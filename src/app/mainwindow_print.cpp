@@ -10,12 +10,14 @@
 #include "designer/document.h"
 #include "designer/messageboxes.h"
 #include "engine/generate/labelsheets.h"
+#include "engine/output/cardfilenames.h"
 #include "engine/output/pagewriters.h"
 #include "engine/output/printerpagewriter.h"
 #include "engine/output/printjobname.h"
 #include "engine/print/qtprintdevice.h"
 #include "engine/qrerror.h"
 #include "engine/pages/qrprinter.h"
+#include "logbook/logfields.h"
 #include "logbook/logtable.h"
 
 #include <QCoreApplication>
@@ -79,7 +81,7 @@ void MainWindow::preview()
     const auto done = qScopeGuard([this] { designer_->finish(); });
     auto pages = std::make_unique<TQRPrinter>();
     pages->setTitle(document_->report().reportTitle);
-    auto* window = new PreviewWindow(boxes_, std::move(pages), dialogFolder(), this);
+    auto* window = new PreviewWindow(boxes_, std::move(pages), saveFolder(), this);
     preview_ = window;
     window->setWindowModality(Qt::ApplicationModal);
     window->setPrintChoice(layoutPrintChoice(document_->report().printerSettings));
@@ -103,7 +105,21 @@ void MainWindow::preview()
         if (typing)
             window->startAtBox()->setFocus();
     };
-    window->pagesExported = [this](int count) { offerQslMarks(previewQsos_.onPages(1, count)); };
+    // An export marks its QSOs only when the user ticked it in the export dialog.
+    window->markExported = [this](int count) { offerQslMarks(previewQsos_.onPages(1, count), true); };
+    window->isCardField = [this](const QString& field) {
+        const LogTable* table = logTable();
+        return table && (table->fieldIndex(field) >= 0 || findLogField(field) >= 0);
+    };
+    window->cardImageNames = [this](const QString& pattern, int count) {
+        const LogTable* table = logTable();
+        return cm::cardImageNames(pattern, count, previewCards_, [this, table](int card, const QString& field) {
+            if (!table || card < 0)
+                return QString();
+            const int index = table->fieldIndex(field) >= 0 ? table->fieldIndex(field) : findLogField(field);
+            return previewCardTexts_[size_t(card)].value(index);
+        });
+    };
     connect(window, &PreviewWindow::cancelRequested, designer_.get(), &DesignerCore::cancelRun);
     window->showMaximized();
     if (!generatePreview(*window, 1)) {
@@ -121,10 +137,22 @@ bool MainWindow::generatePreview(PreviewWindow& window, int startAt)
     running_ = true;
     const auto done = qScopeGuard([this] { running_ = false; });
     previewQsos_.clear();
+    clearPreviewCards();
     RunExtras extras;
     extras.emptyPositions = startAt - 1;
     if (LogTable* table = logTable())
-        extras.recordPrinted = [this, table](int record, int page) { previewQsos_.add(*table, record, page); };
+        extras.recordPrinted = [this, table](int record, int page) {
+            previewQsos_.add(*table, record, page);
+            // The texts of each page's first QSO, for image names.
+            if (!previewCards_.empty() && previewCards_.back().second == page)
+                return;
+            QStringList texts;
+            texts.reserve(table->fieldCount());
+            for (int f = 0; f < table->fieldCount(); ++f)
+                texts << table->recordText(record, f).trimmed();
+            previewCards_.emplace_back(int(previewCardTexts_.size()), page);
+            previewCardTexts_.push_back(std::move(texts));
+        };
     window.setGenerating(true);
     bool generated = false;
     QString failure;
@@ -152,11 +180,18 @@ bool MainWindow::generatePreview(PreviewWindow& window, int startAt)
     if (!generated || window.closedByUser()) {
         // Pages that were not all made carry no QSOs to mark.
         previewQsos_.clear();
+        clearPreviewCards();
         if (!failure.isEmpty())
             boxes_.error(failure);
         return false;
     }
     return true;
+}
+
+void MainWindow::clearPreviewCards()
+{
+    previewCards_.clear();
+    previewCardTexts_.clear();
 }
 
 PreviewWindow* MainWindow::previewWindow() const { return preview_.data(); }

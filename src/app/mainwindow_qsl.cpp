@@ -75,7 +75,7 @@ void MainWindow::addQslCommands(QMenu* file)
     markSentOption_->setObjectName(QStringLiteral("MarkSentOption"));
     markSentOption_->setCheckable(true);
     markSentOption_->setChecked(readMarkSentOption(settingsFile()));
-    const QString markHint = tr("After a print or an export, ask whether to set Qsl Sent for the QSOs printed");
+    const QString markHint = tr("After a print, ask whether to set Qsl Sent for the QSOs printed (an export asks when its dialog says so)");
     markSentOption_->setToolTip(markHint);
     markSentOption_->setStatusTip(markHint);
     connect(markSentOption_, &QAction::toggled, this, [this](bool on) {
@@ -90,9 +90,9 @@ void MainWindow::addQslCommands(QMenu* file)
     calibration->setStatusTip(tr("Offset and scale per printer, and the page to measure them on"));
 }
 
-void MainWindow::offerQslMarks(const std::vector<qint64>& logs)
+void MainWindow::offerQslMarks(const std::vector<qint64>& logs, bool chosen)
 {
-    if (markSentOption_ && markSentOption_->isChecked())
+    if (chosen || (markSentOption_ && markSentOption_->isChecked()))
         askAndMarkSent(logs);
 }
 

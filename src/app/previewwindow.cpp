@@ -5,6 +5,7 @@
 #include "app/previewcontrol.h"
 #include "app/statustext.h"
 #include "designer/messageboxes.h"
+#include "engine/output/cardfilenames.h"
 #include "engine/output/pageexport.h"
 #include "engine/print/qtprintdevice.h"
 #include "engine/qrerror.h"
@@ -41,10 +42,11 @@ std::unique_ptr<TQRPrintDevice> printDeviceFor(const QString& printerName)
     return std::make_unique<TQRQtPrintDevice>(printerName);
 }
 
-// One image per card: a name without '#' gets a page number before its suffix.
-QString imagePattern(const QString& fileName, int pageCount)
+// A pattern naming several images needs a card number or a field: a bare
+// name gets the number before its suffix ("cards.png" -> "cards-###.png").
+QString numberedPattern(const QString& fileName, int pageCount)
 {
-    if (fileName.contains(QLatin1Char('#')))
+    if (pageCount <= 1 || fileName.contains(QLatin1Char('#')) || fileName.contains(QLatin1Char('{')))
         return fileName;
     const int digits = std::max(3, int(QString::number(pageCount).size()));
     const QFileInfo info(fileName);
@@ -437,18 +439,71 @@ void PreviewWindow::loadReport()
     replacePages(std::move(loaded));
 }
 
+QStringList PreviewWindow::imageNames(const QString& pattern) const
+{
+    const int count = pages_->storedPages();
+    const QString numbered = numberedPattern(pattern, count);
+    if (loadedFile_.isEmpty() && cardImageNames)
+        return cardImageNames(numbered, count);
+    return cm::cardImageNames(numbered, count, {}, [](int, const QString&) { return QString(); });
+}
+
+QString PreviewWindow::patternProblem(const QString& pattern) const
+{
+    const bool withFields = loadedFile_.isEmpty() && isCardField;
+    QString error;
+    const auto parsed = CardFileNamePattern::parse(
+        pattern, [&](const QString& field) { return withFields && isCardField(field); }, &error);
+    if (!parsed && !withFields && pattern.contains(QLatin1Char('{')))
+        return error + QLatin1Char('\n') + tr("Cards loaded from a report file carry no QSO fields.");
+    return parsed ? QString() : error;
+}
+
 void PreviewWindow::exportPages()
 {
-    if (!finished() || pages_->storedPages() == 0)
+    if (!finished() || generating_ || pages_->storedPages() == 0)
         return;
-    const QString name = boxes_.saveFileName(
-        tr("Export cards"), folder_,
-        tr("PDF file (*.pdf);;PNG images, one per card (*.png);;JPEG images, one per card (*.jpg *.jpeg)"),
-        QStringLiteral("pdf"));
-    if (name.isEmpty())
+    ExportChoice start = lastExport_;
+    if (start.fileName.isEmpty())
+        start.fileName = QDir(folder_).filePath(QStringLiteral("cards.pdf"));
+    start.markSent = false;   // marking is chosen for each export
+    ExportDialog dialog(boxes_, start, loadedFile_.isEmpty() && bool(markExported), this);
+    dialog.check = [this](const ExportChoice& c) {
+        return c.format == ExportChoice::Format::Pdf ? QString() : patternProblem(c.fileName);
+    };
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    QProgressDialog progress(tr("Exporting the cards..."), tr("Cancel"), 0, pages_->storedPages(), this);
+    lastExport_ = dialog.choice();
+    exportAs(lastExport_);
+}
+
+void PreviewWindow::exportAs(const ExportChoice& choice)
+{
+    const int count = pages_->storedPages();
+    const bool pdf = choice.format == ExportChoice::Format::Pdf;
+    QStringList names;
+    try {
+        names = pdf ? QStringList{choice.fileName} : imageNames(choice.fileName);
+    } catch (const EQRError& error) {
+        boxes_.error(error.message());
+        return;
+    }
+    // Files of these names are replaced only when the user says so.
+    qsizetype existing = 0;
+    for (const QString& name : names)
+        existing += QFileInfo::exists(name);
+    if (existing > 0) {
+        const QString question =
+            existing == 1 && names.size() == 1
+                ? tr("%1 already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(names.first()))
+                : tr("%1 of the %2 files exist already (%3 ...). Do you want to replace them?")
+                      .arg(existing)
+                      .arg(names.size())
+                      .arg(QDir::toNativeSeparators(names.first()));
+        if (boxes_.ask(question) != MessageBoxes::Answer::Yes)
+            return;
+    }
+    QProgressDialog progress(tr("Exporting the cards..."), tr("Cancel"), 0, count, this);
     progress.setWindowTitle(tr("Export"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
@@ -459,21 +514,24 @@ void PreviewWindow::exportPages()
     };
     try {
         int written = 0;
-        if (suffix == QStringLiteral("png"))
-            written = exportImages(*pages_, imagePattern(name, pages_->storedPages()), TQRImageFormat::Png, 300, step);
-        else if (suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg"))
-            written = exportImages(*pages_, imagePattern(name, pages_->storedPages()), TQRImageFormat::Jpeg, 300, step);
-        else
-            written = exportPdf(*pages_, name, step);
+        if (pdf) {
+            written = exportPdf(*pages_, choice.fileName, step);
+        } else {
+            ImageExportOptions options;
+            options.format = choice.format == ExportChoice::Format::Png ? TQRImageFormat::Png : TQRImageFormat::Jpeg;
+            options.dpi = choice.dpi;
+            options.quality = choice.quality;
+            written = exportImageFiles(*pages_, names, options, step);
+        }
         progress.close();
-        if (written < pages_->storedPages()) {
+        if (written < count) {
             statusBar()->showMessage(tr("Export cancelled."), 10000);
             return;
         }
         statusBar()->showMessage(tr("%n card(s) exported.", nullptr, written), 10000);
         // Only the pages a run made here carry QSOs that can be marked.
-        if (loadedFile_.isEmpty() && pagesExported)
-            pagesExported(written);
+        if (choice.markSent && loadedFile_.isEmpty() && markExported)
+            markExported(written);
     } catch (const EQRError& error) {
         progress.close();
         boxes_.error(error.message());

@@ -3,6 +3,7 @@
 // print, report files, export, close) with the progress and the page
 // position in the status bar. It owns the pages it shows; while they are
 // generated, closing it asks the run to stop at the next record.
+#include "app/exportdialog.h"
 #include "app/printchoice.h"
 
 #include <QMainWindow>
@@ -59,8 +60,14 @@ public:
     std::function<void(int startAt)> regenerate;
     // Pages made anew in place of those shown (the control follows).
     void replacePages(std::unique_ptr<TQRPrinter> pages);
-    // Every generated page was exported: told the page count.
-    std::function<void(int pages)> pagesExported;
+    // Every generated page was exported and the user ticked "Mark the
+    // exported QSOs as sent": told the page count. Unset: nothing to mark.
+    std::function<void(int pages)> markExported;
+    // Image names made from the cards' QSOs: whether a {Field} is known, and
+    // the names of `pages` pages for a pattern (throws EQRError). Unset, or
+    // for a loaded report file, names take no fields.
+    std::function<bool(const QString& field)> isCardField;
+    std::function<QStringList(const QString& pattern, int pages)> cardImageNames;
     // Where printer calibrations are kept, for printing loaded report files.
     void setCalibrationSettings(const QString& settingsFile) { calibrationSettings_ = settingsFile; }
     // The zoom mode (to fit, to width, or a zoom of its own) is read from
@@ -79,6 +86,8 @@ public:
     void saveReport();
     void loadReport();
     void exportPages();
+    // One export as the dialog chose it.
+    void exportAs(const ExportChoice& choice);
 
 signals:
     void cancelRequested();
@@ -97,6 +106,9 @@ private:
     void showProgress(int percent);
     void syncZoomButtons();
     bool finished() const;
+    // The image files an export to `pattern` writes; throws EQRError.
+    QStringList imageNames(const QString& pattern) const;
+    QString patternProblem(const QString& pattern) const;
 
     MessageBoxes& boxes_;
     std::unique_ptr<TQRPrinter> pages_;
@@ -108,6 +120,7 @@ private:
     QSpinBox* startAt_ = nullptr;
     QAction* startAtAction_ = nullptr;
     PrintChoice choice_;
+    ExportChoice lastExport_;   // the next export starts from it
     PreviewControl* control_;
     QLabel* progressPanel_;
     QLabel* pagePanel_;

@@ -7,6 +7,22 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace cm {
 
@@ -21,24 +37,120 @@ QWidget* ownerOf(QWidget* window)
     return modal ? modal : window;
 }
 
+// Longer texts (an import's list of skipped records) are shown in a box
+// that scrolls, so that its buttons stay on screen.
+constexpr int LongTextLines = 16;
+// Where the file dialog's sidebar keeps the folder of a place.
+constexpr int SidebarUrlRole = Qt::UserRole + 1;
+constexpr int SmallScreenHeight = 768;
+
+bool isLong(const QString& text) { return text.count(QLatin1Char('\n')) >= LongTextLines; }
+
+// The first line stays above the list as its heading; the rest scrolls.
+void runLongBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("LongMessageBox"));
+    box.setWindowTitle(kTitle);
+    const qsizetype cut = text.indexOf(QLatin1Char('\n'));
+    auto* heading = new QLabel(text.left(cut), &box);
+    heading->setWordWrap(true);
+    heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* iconLabel = new QLabel(&box);
+    const QStyle::StandardPixmap pixmap = icon == QMessageBox::Critical  ? QStyle::SP_MessageBoxCritical
+                                          : icon == QMessageBox::Warning ? QStyle::SP_MessageBoxWarning
+                                          : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
+                                                                          : QStyle::SP_MessageBoxInformation;
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    iconLabel->setPixmap(box.style()->standardIcon(pixmap, nullptr, &box).pixmap(iconSize, iconSize));
+    auto* details = new QPlainTextEdit(text.mid(cut + 1), &box);
+    details->setObjectName(QStringLiteral("MessageDetails"));
+    details->setReadOnly(true);
+    details->setLineWrapMode(QPlainTextEdit::NoWrap);
+    details->setAccessibleName(heading->text());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* top = new QHBoxLayout;
+    top->addWidget(iconLabel, 0, Qt::AlignTop);
+    top->addWidget(heading, 1);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addLayout(top);
+    layout->addWidget(details, 1);
+    layout->addWidget(buttons);
+    // At most two thirds of the screen, and never more than a small screen holds.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : SmallScreenHeight;
+    const int height = std::min(SmallScreenHeight, available) * 2 / 3;
+    box.setMaximumHeight(std::min(SmallScreenHeight, available) - 60);
+    box.resize(560, height);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    box.exec();
+}
+
 int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
            QMessageBox::StandardButton defaultButton)
 {
+    if (buttons == QMessageBox::Ok && isLong(text)) {
+        runLongBox(parent, icon, text);
+        return QMessageBox::Ok;
+    }
     QMessageBox box(icon, kTitle, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return box.exec();
 }
 
-QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption, const QString& folder,
-                      const QString& filter, const QString& defaultSuffix)
+bool sameFolder(const QString& a, const QString& b)
 {
-    QFileDialog dialog(parent, caption.isEmpty() ? kTitle : caption, folder);
-    dialog.setAcceptMode(mode);
-    // Opening needs an existing file; saving asks before replacing one (the dialog's default).
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!filter.isEmpty())
-        dialog.setNameFilters(filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
-    dialog.setDefaultSuffix(defaultSuffix);
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// The sidebar names a place after its folder ("layouts"); the places asked
+// for get their own names, also when the dialog names them again later.
+void nameSidebarPlaces(QFileDialog& dialog, const std::vector<std::pair<QString, QString>>& places)
+{
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sidebar || !sidebar->model())
+        return;
+    QAbstractItemModel* model = sidebar->model();
+    const auto rename = [model, places] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const QString folder = index.data(SidebarUrlRole).toUrl().toLocalFile();
+            for (const auto& [name, place] : places)
+                if (sameFolder(folder, place) && index.data(Qt::DisplayRole).toString() != name)
+                    model->setData(index, name, Qt::DisplayRole);
+        }
+    };
+    rename();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &dialog, rename);
+}
+
+QString runFileDialog(QWidget* parent, const FileRequest& request)
+{
+    QFileDialog dialog(parent, request.caption.isEmpty() ? kTitle : request.caption, request.folder);
+    dialog.setObjectName(QStringLiteral("FileDialog"));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Opening needs an existing file; saving asks before replacing one unless told not to.
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.filter.isEmpty())
+        dialog.setNameFilters(request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.places.empty()) {
+        // The sidebar, with names of their own, is the dialog's own one.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QList<QUrl> urls = dialog.sidebarUrls();
+        for (const auto& [name, folder] : request.places)
+            if (QDir(folder).exists())
+                urls << QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath());
+        dialog.setSidebarUrls(urls);
+        nameSidebarPlaces(dialog, request.places);
+    }
+    if (!request.fileLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.fileLabel);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -93,13 +205,18 @@ MessageBoxes::Answer QtMessageBoxes::ask(const QString& text, bool withCancel)
 
 QString QtMessageBoxes::openFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return runFileDialog(ownerOf(parent_), QFileDialog::AcceptOpen, caption, folder, filter, {});
+    return chooseFile({false, caption, folder, filter, {}, {}, {}, true, {}});
 }
 
 QString QtMessageBoxes::saveFileName(const QString& caption, const QString& folder, const QString& filter,
                                      const QString& defaultSuffix)
 {
-    return runFileDialog(ownerOf(parent_), QFileDialog::AcceptSave, caption, folder, filter, defaultSuffix);
+    return chooseFile({true, caption, folder, filter, defaultSuffix, {}, {}, true, {}});
+}
+
+QString QtMessageBoxes::chooseFile(const FileRequest& request)
+{
+    return runFileDialog(ownerOf(parent_), request);
 }
 
 bool QtMessageBoxes::chooseFont(QFont& font)

@@ -1,6 +1,7 @@
 #pragma once
 // The message and file boxes of the running program: QMessageBox and
-// QFileDialog over the main window.
+// QFileDialog over the main window. A long text (more than 16 lines) is
+// shown in a box whose list scrolls, so that it fits a small screen.
 #include "designer/messageboxes.h"
 
 #include <QPointer>
@@ -20,6 +21,7 @@ public:
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
                          const QString& defaultSuffix) override;
+    QString chooseFile(const FileRequest& request) override;
     bool chooseFont(QFont& font) override;
     bool chooseColor(QColor& color) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;

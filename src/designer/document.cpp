@@ -94,6 +94,8 @@ void Document::loaded(const QString& fileName, bool modified)
 {
     selection_.clear();
     clearUndo();
+    if (modified)
+        history_->forgetClean();
     setFileName(fileName);
     setModified(modified);
     emit reportReplaced();
@@ -106,6 +108,7 @@ bool Document::save(const QString& path)
 {
     if (!loader().saveToFile(path))
         return false;
+    history_->markClean();
     setFileName(path);
     setModified(false);
     return true;
@@ -203,6 +206,9 @@ bool Document::takeStep(bool back)
         history_->cancelStep(back);
         return false;
     }
+    // Back at the layout as saved: nothing to save.
+    if (history_->isClean())
+        setModified(false);
     emit historyChanged();
     return true;
 }

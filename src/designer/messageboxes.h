@@ -8,7 +8,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 namespace cm {
+
+// A file box with more to say than a caption and a filter.
+struct FileRequest {
+    bool save = false;
+    QString caption, folder, filter, defaultSuffix;
+    QString fileLabel;             // in place of "File name:"; empty: the dialog's own
+    QString acceptLabel;           // the OK button's text; empty: Open or Save
+    bool confirmOverwrite = true;  // saving asks before a file is replaced
+    // Places added to the dialog's sidebar: (name shown, folder).
+    std::vector<std::pair<QString, QString>> places;
+};
 
 class MessageBoxes {
 public:
@@ -32,6 +46,12 @@ public:
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
                                  const QString& defaultSuffix) = 0;
+    // A file box as `request` describes it; empty when cancelled.
+    virtual QString chooseFile(const FileRequest& request)
+    {
+        return request.save ? saveFileName(request.caption, request.folder, request.filter, request.defaultSuffix)
+                            : openFileName(request.caption, request.folder, request.filter);
+    }
     // The font and colour dialogs, preset with `font` / `color`; on OK they
     // replace it and answer true.
     virtual bool chooseFont(QFont& font) = 0;

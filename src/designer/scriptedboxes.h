@@ -22,6 +22,8 @@ public:
     // "font: <family>", "color: #rrggbb" (what the dialog was preset with),
     // "input: <caption> | <prompt>"
     QStringList shown;
+    // Every file box asked for through chooseFile, as asked.
+    std::vector<FileRequest> fileRequests;
 
     void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
     void information(const QString& text) override { shown << QStringLiteral("information: ") + text; }
@@ -51,6 +53,11 @@ public:
     {
         shown << QStringLiteral("save: ") + caption;
         return nextFile();
+    }
+    QString chooseFile(const FileRequest& request) override
+    {
+        fileRequests.push_back(request);
+        return MessageBoxes::chooseFile(request);
     }
 
     bool chooseFont(QFont& font) override

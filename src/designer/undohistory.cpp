@@ -7,8 +7,14 @@ namespace cm {
 void UndoHistory::record(const QString& name, const State& before, const State& after, const QString& mergeKey)
 {
     steps_.erase(steps_.begin() + qsizetype(position_), steps_.end());
+    // The saved state was among the steps dropped.
+    if (clean_ > qsizetype(position_))
+        clean_ = -1;
     if (!mergeKey.isEmpty() && !steps_.empty() && steps_.back().mergeKey == mergeKey &&
         steps_.back().after.layout == before.layout) {
+        // The saved state was the one the merged step now goes past.
+        if (clean_ == qsizetype(steps_.size()))
+            clean_ = -1;
         steps_.back().after = after;
         return;
     }
@@ -25,6 +31,7 @@ void UndoHistory::clear()
 {
     steps_.clear();
     position_ = 0;
+    clean_ = 0;
 }
 
 QString UndoHistory::undoName() const
@@ -72,6 +79,7 @@ void UndoHistory::trim()
         return;
     steps_.erase(steps_.begin(), steps_.begin() + qsizetype(excess));
     position_ = position_ > excess ? position_ - excess : 0;
+    clean_ = clean_ >= qsizetype(excess) ? clean_ - qsizetype(excess) : -1;
 }
 
 qsizetype UndoHistory::memoryBytes() const

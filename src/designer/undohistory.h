@@ -38,6 +38,14 @@ public:
     // Puts the position back after a restore failed.
     void cancelStep(bool wasUndo);
 
+    // The position of the layout as saved: undo and redo back to it leave
+    // the layout unmodified. A new or loaded layout is clean where it
+    // starts; a recorded step that drops the clean state, or a restored
+    // copy that was never saved, leave no clean position.
+    void markClean() { clean_ = qsizetype(position_); }
+    void forgetClean() { clean_ = -1; }
+    bool isClean() const { return clean_ == qsizetype(position_); }
+
     int limit() const { return limit_; }
     void setLimit(int limit);
     int count() const { return int(steps_.size()); }
@@ -54,6 +62,7 @@ private:
 
     std::vector<Step> steps_;
     size_t position_ = 0;   // steps done; the next undo takes steps_[position_ - 1]
+    qsizetype clean_ = 0;   // the position saved, or -1
     int limit_ = kDefaultLimit;
 };
 

@@ -1,7 +1,11 @@
 #include "logbook/adifwriter.h"
 
 #include "logbook/logfields.h"
+#include "logbook/logformat.h"
 #include "logbook/logtable.h"
+#include "logbook/qslmarks.h"
+
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -94,6 +98,22 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     }
     return true;
+}
+
+int exportAdifFile(const LogTable& table, const QString& path, QString* error)
+{
+    const QString logbook = QFileInfo(table.resolvedPath()).canonicalFilePath();
+    if (!logbook.isEmpty() && QFileInfo(path).canonicalFilePath() == logbook) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is the logbook itself; the ADIF file needs a name of its own").arg(path);
+        return -1;
+    }
+    const auto dates = table.format() == LogFormat::Sqlite ? qslSentDates(table.resolvedPath())
+                                                           : std::map<qint64, QDate>();
+    const QByteArray document = adifDocument(table, dates, QDateTime::currentDateTimeUtc());
+    if (!writeFileSafely(path, document, error))
+        return -1;
+    return table.recordCount();
 }
 
 } // namespace cm

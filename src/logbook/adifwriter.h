@@ -27,4 +27,10 @@ QByteArray adifDocument(const LogTable& table, const std::map<qint64, QDate>& se
 // file was written.
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error);
 
+// What "export-adif" does, for the tool and the window alike: the QSOs of
+// `table` under its filter and order written to `path` as ADIF 3, with
+// QSLSDATE for the QSOs a SQLite logbook marked as sent. The logbook itself
+// is never written over. The number of QSOs written, or -1 with the reason.
+int exportAdifFile(const LogTable& table, const QString& path, QString* error);
+
 } // namespace cm

@@ -61,7 +61,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder)
         const char* title;
         QStringList items;
     } menus[] = {
-        {"&File", {"&New", "&Open...", "&Save", "Save &as...", "Import ADIF...", "-", "Pre&view", "Page setup", "&Print", "Printer setup",
+        {"&File", {"&New", "&Open...", "&Save", "Save &as...", "Import ADIF...", "Export ADIF...", "-", "Pre&view", "Page setup", "&Print", "Printer setup",
                    "-", "&Mark printed QSOs as sent", "&Label sheet...", "Printer &calibration...",
                    "-", "&Database", "-", "&Exit"}},
         {"&Edit", {"&New", "-", "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Send to back", "Bring to front",

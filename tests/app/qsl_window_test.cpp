@@ -2,6 +2,7 @@
 // that cannot be marked, the start position on a sheet of cards, label
 // sheets as one undo step, and the printer calibration dialog.
 #include "windowfixture.h"
+#include "exportdriver.h"
 #include "logbook_fixtures.h"
 
 #include "app/calibrationdialog.h"
@@ -306,9 +307,9 @@ TEST_F(WindowTest, ExportedCardsAreMarkedAsSentOnlyWhenTheUserSaysYes)
         ASSERT_NE(preview, nullptr);
         ASSERT_EQ(preview->pages().storedPages(), 3);
         boxes.shown.clear();
-        boxes.fileNames.push_back(inWork(QStringLiteral("cards%1.pdf").arg(int(c.answer))));
         boxes.answers.push_back(c.answer);
-        preview->action(QStringLiteral("Export"))->trigger();
+        exportCards(*preview, {ExportChoice::Format::Pdf, inWork(QStringLiteral("cards%1.pdf").arg(int(c.answer))), 0,
+                               -1, true});
         EXPECT_TRUE(QFile::exists(inWork(QStringLiteral("cards%1.pdf").arg(int(c.answer)))));
         EXPECT_TRUE(boxes.shown.contains("ask, default No: Mark the 3 printed QSOs as sent?\nS52AB, OK2PQ, F5XYZ"))
             << boxes.shown.join('\n').toStdString();
@@ -328,7 +329,7 @@ TEST_F(WindowTest, ExportedCardsAreMarkedAsSentOnlyWhenTheUserSaysYes)
     }
 }
 
-TEST_F(WindowTest, NoQuestionWithoutTheOptionOrWithoutAWholeExport)
+TEST_F(WindowTest, NoQuestionWithoutTheTickOrWithoutAWholeExport)
 {
     QTemporaryDir dir;
     const QString log = fiveQsos(dir, QStringLiteral("log.db"));
@@ -339,20 +340,38 @@ TEST_F(WindowTest, NoQuestionWithoutTheOptionOrWithoutAWholeExport)
     PreviewWindow* preview = openPreview(*w);
     ASSERT_NE(preview, nullptr);
 
-    // The option is off unless chosen.
-    EXPECT_FALSE(w->markSentOption()->isChecked());
-    boxes.fileNames.push_back(inWork("all.pdf"));
+    // An export asks only when "Mark the exported QSOs as sent" is ticked,
+    // whatever the File menu's option for prints says.
+    for (const bool option : {false, true}) {
+        w->markSentOption()->setChecked(option);
+        const QString file = inWork(QStringLiteral("all%1.pdf").arg(option));
+        boxes.shown.clear();
+        exportCards(*preview, {ExportChoice::Format::Pdf, file});
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(hasLineStarting(boxes.shown, "ask")) << boxes.shown.join('\n').toStdString();
+    }
+    // Ticked, but the dialog cancelled or a file that cannot be written.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
     preview->action(QStringLiteral("Export"))->trigger();
-    EXPECT_TRUE(QFile::exists(inWork("all.pdf")));
+    boxes.shown.clear();
+    exportCards(*preview, {ExportChoice::Format::Pdf, inWork("no/such/folder/cards.pdf"), 0, -1, true});
+    EXPECT_TRUE(hasLineStarting(boxes.shown, "error:")) << boxes.shown.join('\n').toStdString();
     EXPECT_FALSE(hasLineStarting(boxes.shown, "ask")) << boxes.shown.join('\n').toStdString();
 
-    // The file box cancelled, or a file that cannot be written.
-    w->markSentOption()->setChecked(true);
+    // The tick does not stay for the next export.
+    bool ticked = true;
+    QTimer::singleShot(0, [&ticked] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* mark = dialog->findChild<QCheckBox*>("ExportMarkSent"))
+                ticked = mark->isChecked();
+    });
+    answerExportDialog({ExportChoice::Format::Pdf, inWork("again.pdf")});
     boxes.shown.clear();
     preview->action(QStringLiteral("Export"))->trigger();
-    boxes.fileNames.push_back(inWork("no/such/folder/cards.pdf"));
-    preview->action(QStringLiteral("Export"))->trigger();
-    EXPECT_TRUE(hasLineStarting(boxes.shown, "error:")) << boxes.shown.join('\n').toStdString();
+    EXPECT_FALSE(ticked);
     EXPECT_FALSE(hasLineStarting(boxes.shown, "ask")) << boxes.shown.join('\n').toStdString();
     for (const auto& [call, mark] : marksIn(log))
         EXPECT_EQ(mark, "") << call.toStdString();
@@ -388,10 +407,9 @@ TEST_F(WindowTest, ParadoxTablesAndAdifFilesAreToldTheyCannotBeMarked)
         ASSERT_NE(preview, nullptr);
         ASSERT_EQ(preview->pages().storedPages(), 2);
         boxes.shown.clear();
-        boxes.fileNames.push_back(inWork(QStringLiteral("%1.pdf").arg(c.file)));
-        preview->action(QStringLiteral("Export"))->trigger();
-        ASSERT_EQ(boxes.shown.size(), 2) << boxes.shown.join('\n').toStdString();
-        const QString notice = boxes.shown[1];
+        exportCards(*preview, {ExportChoice::Format::Pdf, inWork(QStringLiteral("%1.pdf").arg(c.file)), 0, -1, true});
+        ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join('\n').toStdString();
+        const QString notice = boxes.shown[0];
         EXPECT_TRUE(notice.startsWith("information: The 2 printed QSOs could not be marked as sent.")) << c.file;
         EXPECT_TRUE(notice.contains("SQLite logbook")) << notice.toStdString();
         EXPECT_TRUE(notice.contains(c.names)) << notice.toStdString();
@@ -479,9 +497,8 @@ TEST_F(WindowTest, LabelSheetIsOneUndoStepAndTheStartPositionReachesTheRun)
 
     // Both sheets exported: all three QSOs are asked about.
     boxes.shown.clear();
-    boxes.fileNames.push_back(inWork("sheet.pdf"));
     boxes.answers.push_back(MessageBoxes::Answer::No);
-    preview->action(QStringLiteral("Export"))->trigger();
+    exportCards(*preview, {ExportChoice::Format::Pdf, inWork("sheet.pdf"), 0, -1, true});
     EXPECT_TRUE(boxes.shown.contains("ask, default No: Mark the 3 printed QSOs as sent?\nS52AB, DL1XY, OK2PQ"))
         << boxes.shown.join('\n').toStdString();
     preview->close();

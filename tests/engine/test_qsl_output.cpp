@@ -2,6 +2,7 @@
 #include "engine/output/cardfilenames.h"
 #include "engine/generate/labelsheets.h"
 #include "engine/output/printcalibration.h"
+#include "engine/qrerror.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,6 +41,31 @@ TEST(CardFileNames, RepeatedNamesAreNumbered)
 {
     EXPECT_EQ(uniqueFileNames({"W1AW.png", "w1aw.png", "S51A.png", "W1AW.png", "W1AW-2.png", "noext", "noext"}),
               (QStringList{"W1AW.png", "w1aw-3.png", "S51A.png", "W1AW-4.png", "W1AW-2.png", "noext", "noext-2"}));
+}
+
+TEST(CardFileNames, EachImageIsNamedAfterTheFirstQsoOnItsPage)
+{
+    // Page 2 holds no QSO of its own (a card spread over two pages): it
+    // takes the QSO of the page before.
+    const std::vector<std::pair<int, int>> printed = {{0, 1}, {1, 1}, {2, 3}};
+    const QStringList calls = {"S52AB", "DL1XY", "VP2E/W1AW"};
+    const auto value = [&calls](int record, const QString& field) {
+        return record >= 0 && field == u"Call" ? calls[record] : QString();
+    };
+    const struct {
+        const char* pattern;
+        int pages;
+        QStringList names;
+    } cases[] = {
+        {"out/{Call}-##.png", 3, {"out/S52AB-01.png", "out/S52AB-02.png", "out/VP2E-W1AW-03.png"}},
+        {"out/{Call}.png", 3, {"out/S52AB.png", "out/S52AB-2.png", "out/VP2E-W1AW.png"}},
+        {"card-###.jpg", 2, {"card-001.jpg", "card-002.jpg"}},
+        {"card.png", 1, {"card.png"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cardImageNames(QString::fromUtf8(c.pattern), c.pages, printed, value), c.names) << c.pattern;
+    // Several images under one name would overwrite each other.
+    EXPECT_THROW(cardImageNames(QStringLiteral("card.png"), 2, printed, value), EQRError);
 }
 
 TEST(LabelSheets, TheShippedTableReadsWholeAndNamesLinesThatDoNot)

@@ -124,6 +124,29 @@ TEST(AdifExport, AFailedWriteKeepsTheOldFile)
     EXPECT_TRUE(error.contains(out)) << error.toStdString();
 }
 
+TEST(AdifExport, TheExportNeverWritesOverTheLogItReads)
+{
+    QTemporaryDir dir;
+    const QString path = fourQsos(dir);
+    ASSERT_TRUE(QFile::link(path, dir.filePath("link.db")));
+    QString error;
+    auto log = openLogSource(path, &error);
+    ASSERT_TRUE(log) << error.toStdString();
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (const QString& out : {path, dir.filePath("link.db")}) {
+        error.clear();
+        EXPECT_EQ(exportAdifFile(*log, out, &error), -1) << out.toStdString();
+        EXPECT_TRUE(error.contains("is the logbook itself")) << error.toStdString();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(exportAdifFile(*log, dir.filePath("out.adi"), &error), 4) << error.toStdString();
+}
+
 TEST(AdifExport, ModesGoBackToTheirFamilies)
 {
     const struct {

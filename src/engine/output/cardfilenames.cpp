@@ -1,5 +1,8 @@
 #include "engine/output/cardfilenames.h"
 
+#include "engine/output/pageexport.h"
+#include "engine/qrerror.h"
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -90,6 +93,33 @@ QStringList uniqueFileNames(const QStringList& names)
         out << candidate;
     }
     return out;
+}
+
+QStringList cardImageNames(const QString& pattern, int pageCount, const std::vector<std::pair<int, int>>& printed,
+                           const std::function<QString(int record, const QString& field)>& value)
+{
+    const auto fields = CardFileNamePattern::parse(pattern, [](const QString&) { return true; }, nullptr);
+    QStringList names;
+    if (!fields || !fields->hasFields()) {
+        if (pageCount > 1 && !pattern.contains(u'#'))
+            throw EQRError(QStringLiteral("The file name pattern needs a # for the page number or a {Field}"));
+        for (int n = 1; n <= pageCount; ++n)
+            names << pageFileName(pattern, n);
+        return names;
+    }
+    std::vector<int> firstRecord(size_t(std::max(pageCount, 0)) + 1, -1);
+    for (const auto& [record, page] : printed)
+        if (page >= 1 && page <= pageCount && firstRecord[size_t(page)] < 0)
+            firstRecord[size_t(page)] = record;
+    int record = -1;
+    for (int n = 1; n <= pageCount; ++n) {
+        if (firstRecord[size_t(n)] >= 0)
+            record = firstRecord[size_t(n)];
+        const auto parsed = CardFileNamePattern::parse(pageFileName(pattern, n), [](const QString&) { return true; },
+                                                       nullptr);
+        names << parsed->nameFor([&](const QString& field) { return value(record, field); });
+    }
+    return uniqueFileNames(names);
 }
 
 } // namespace cm

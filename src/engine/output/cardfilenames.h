@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace cm {
 
@@ -38,5 +40,15 @@ QString fileNameSafe(const QString& value);
 // "W1AW.png" becomes "W1AW-2.png". Names compare without regard to case,
 // as on file systems that do not tell case apart.
 QStringList uniqueFileNames(const QStringList& names);
+
+// The image file of each of `pageCount` pages: the last run of '#' in
+// `pattern` is the page number, each {Field} the value of that field on the
+// page's card, and names that come out the same are numbered. `printed`
+// lists (record, page) as a run printed them: a page takes its first
+// record, a page without one the record of the page before;
+// `value(record, field)` reads a field (record -1: before any). Throws
+// EQRError when a pattern with neither '#' nor {Field} would name several pages.
+QStringList cardImageNames(const QString& pattern, int pageCount, const std::vector<std::pair<int, int>>& printed,
+                           const std::function<QString(int record, const QString& field)>& value);
 
 } // namespace cm
