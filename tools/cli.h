@@ -6,9 +6,12 @@
 
 namespace cm::cli {
 
+class RawFileNames;
+
 struct Io {
     QTextStream& out;
     QTextStream& err;
+    const RawFileNames* names = nullptr;   // stand-ins of names that are not UTF-8
 };
 
 using CommandFn = int (*)(const QStringList& args, Io& io);

@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     cm::cli::ShownNamesDevice errDevice(stderr, names);
     QTextStream out(&outDevice);
     QTextStream err(&errDevice);
-    cm::cli::Io io{out, err};
+    cm::cli::Io io{out, err, &names};
     if (!refused.isEmpty()) {
         err << "cardmint-cli: " << refused << "\n";
         return cm::cli::ExitFailure;

@@ -258,6 +258,14 @@ bool RawFileNames::commitOutputs(QString* error)
     return true;
 }
 
+QByteArray RawFileNames::writtenTarget(const QString& standIn) const
+{
+    for (const Name& n : names_)
+        if (n.output && n.standIn == standIn)
+            return n.absoluteRaw;
+    return {};
+}
+
 QString RawFileNames::shown(QString text) const
 {
     for (const Name& n : names_)

@@ -15,6 +15,7 @@
 #include "engine/print/qtprintdevice.h"
 #include "engine/qrerror.h"
 #include "engine/pages/qrprinter.h"
+#include "logbook/logbookfolder.h"
 #include "logbook/logtable.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,8 @@ void MainWindow::preview()
     window->setPrintChoice(layoutPrintChoice(document_->report().printerSettings));
     window->setStartPositions(cardPositionsPerPage(document_->report()));
     window->setCalibrationSettings(settingsFile());
+    window->setInputFiles({{tr("layout"), activeDesignFile(), {}},
+                           {tr("logbook"), activeTable_.isEmpty() ? QString() : resolveLogbookPath(activeTable_), {}}});
     window->printGenerated = [this](const PrintChoice& choice) { printWith(choice); };
     window->regenerate = [this, window](int startAt) {
         auto fresh = std::make_unique<TQRPrinter>();

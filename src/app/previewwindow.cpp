@@ -349,6 +349,10 @@ void PreviewWindow::saveReport()
     const QString name = boxes_.saveFileName(tr("Save report"), folder_, ReportFilter, QStringLiteral("QRP"));
     if (name.isEmpty())
         return;
+    if (const QString problem = outputOverInputProblem({QString(), name, {}}, inputs_); !problem.isEmpty()) {
+        boxes_.error(problem);
+        return;
+    }
     try {
         pages_->writeReportFile(name);
         statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(name)), 10000);
@@ -393,6 +397,17 @@ void PreviewWindow::exportPages()
     if (name.isEmpty())
         return;
     const QString suffix = QFileInfo(name).suffix().toLower();
+    std::vector<NamedFile> inputs = inputs_;
+    if (!loadedFile_.isEmpty())
+        inputs.push_back({tr("report file"), loadedFile_, {}});
+    const bool images = suffix == u"png" || suffix == u"jpg" || suffix == u"jpeg";
+    const QString problem =
+        images ? imagePatternOverInputProblem(imagePattern(name, pages_->storedPages()), inputs)
+               : outputOverInputProblem({QString(), name, {}}, inputs);
+    if (!problem.isEmpty()) {
+        boxes_.error(problem);
+        return;
+    }
     QProgressDialog progress(tr("Exporting the cards..."), tr("Cancel"), 0, pages_->storedPages(), this);
     progress.setWindowTitle(tr("Export"));
     progress.setWindowModality(Qt::WindowModal);

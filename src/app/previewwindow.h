@@ -3,6 +3,8 @@
 // print, report files, export, close) with the progress and the page
 // position in the status bar. It owns the pages it shows; while they are
 // generated, closing it asks the run to stop at the next record.
+#include "base/samefile.h"
+
 #include "app/printchoice.h"
 
 #include <QMainWindow>
@@ -60,6 +62,8 @@ public:
     void replacePages(std::unique_ptr<TQRPrinter> pages);
     // Every generated page was exported: told the page count.
     std::function<void(int pages)> pagesExported;
+    // The files no export may replace (the layout, the logbook).
+    void setInputFiles(std::vector<NamedFile> inputs) { inputs_ = std::move(inputs); }
     // Where printer calibrations are kept, for printing loaded report files.
     void setCalibrationSettings(const QString& settingsFile) { calibrationSettings_ = settingsFile; }
 
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<TQRPrinter> pages_;
     QString folder_;
     QString loadedFile_;
+    std::vector<NamedFile> inputs_;
     QString calibrationSettings_;
     QSpinBox* startAt_ = nullptr;
     QAction* startAtAction_ = nullptr;

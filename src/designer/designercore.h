@@ -19,6 +19,8 @@
 #include <functional>
 #include <vector>
 
+class QSettings;
+
 namespace cm {
 
 class Document;
@@ -246,8 +248,9 @@ public:
     // The texts of the last run that did not fit their boxes, one line per element.
     QStringList fitWarnings() const { return fitWarnings_; }
 
-    // Writes DESIGNER.INI; errors are ignored.
-    void saveSettings(const QString& fileName) const;
+    // Writes DESIGNER.INI. False with the cause in `error` when the file cannot be written (the
+    // old file is then kept).
+    bool saveSettings(const QString& fileName, QString* error = nullptr) const;
 
 signals:
     void designStateChanged(DesignState state);
@@ -258,6 +261,7 @@ signals:
     void rubberBandChanged(const QRect& rect);   // empty: none
 
 private:
+    void writeSettings(QSettings& ini) const;
     void insertAt(QPoint point);
     bool insertBand();
     Component* createElement(Component* target, TDataSetComponent* dataSet);
