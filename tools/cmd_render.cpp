@@ -566,19 +566,24 @@ int run(const QStringList& args, cm::cli::Io& io)
         switch (*o.target) {
         case Target::Pdf: written = outputStage->finish(); break;
         case Target::Png:
-        case Target::Jpeg:
+        case Target::Jpeg: {
+            // From the last card on, Ctrl+C no longer kills the tool part
+            // way: before the images are put in place it cancels the run,
+            // after that it waits until every image has its name.
+            HoldSignals hold;
             written = outputStage->finish();
-            {
-                const QStringList names = imageNames(written, o.output, *namePattern, printed, logTable);
-                HoldSignals hold;
-                imageFiles->commit(names);
+            if (heldSignal) {
+                io.err << "render: cancelled; nothing was written\n";
+                return cm::cli::ExitFailure;
             }
+            imageFiles->commit(imageNames(written, o.output, *namePattern, printed, logTable));
             if (heldSignal) {
                 io.err << "render: interrupted while the images were put in place; all " << written
                        << " are in place, and nothing more was done\n";
                 return cm::cli::ExitFailure;
             }
             break;
+        }
         case Target::Qrp: written = outputStage->finish(); break;
         case Target::Printer: written = printStages->finish(); break;
         }

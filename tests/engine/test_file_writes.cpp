@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,8 +89,9 @@ TEST(FileWrites, ReplacesTheFileAndKeepsItsMode)
     QString error;
     ASSERT_TRUE(cm::writeFileAtomically(target, "new", &error)) << error.toStdString();
     EXPECT_EQ(readFile(target), QByteArray("new"));
-    EXPECT_EQ(QFile::permissions(target) & 0x0FFF & ~(QFile::ReadUser | QFile::WriteUser),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
 }
 

@@ -14,7 +14,7 @@ using cm::test::runCli;
 
 const QString DemoLayout = QStringLiteral(CARDMINT_SOURCE_DIR "/demo/Demo1.qr2");
 
-TEST(CliMessages, NameTheCauseOfABadLayoutOrLogbook)
+TEST(CliFileMessages, NameTheCauseOfABadLayoutOrLogbook)
 {
     QTemporaryDir dir;
     const QString log = dir.filePath("Log.db");
@@ -49,7 +49,7 @@ TEST(CliMessages, NameTheCauseOfABadLayoutOrLogbook)
     EXPECT_FALSE(QFileInfo::exists(longName));
 }
 
-TEST(CliMessages, ANewLogbookInAReadOnlyFolderIsToldAsSuch)
+TEST(CliFileMessages, ANewLogbookInAReadOnlyFolderIsToldAsSuch)
 {
     cm::test::SmallDisk disk;
     SMALL_DISK_OR_SKIP(disk);
@@ -69,7 +69,7 @@ TEST(CliMessages, ANewLogbookInAReadOnlyFolderIsToldAsSuch)
     }
 }
 
-TEST(CliMessages, AnImportTellsEveryProblemCountInFull)
+TEST(CliFileMessages, AnImportTellsEveryProblemCountInFull)
 {
     QTemporaryDir dir;
     QByteArray adif = "<EOH>\n";

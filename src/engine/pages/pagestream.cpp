@@ -82,8 +82,11 @@ void TQRPageStream::writeAt(qint64 pos, QByteArrayView bytes)
     QIODevice& dev = device();
     // Seeking flushes the file's buffer: appends, which are most writes, do
     // not seek, so that pages reach the file in large writes.
-    if ((dev.pos() != pos && !dev.seek(pos)) || dev.write(bytes.data(), bytes.size()) != bytes.size())
+    if ((dev.pos() != pos && !dev.seek(pos)) || dev.write(bytes.data(), bytes.size()) != bytes.size()) {
+        if (m_save)
+            throw EQRError(QStringLiteral("Cannot write \"%1\": %2").arg(m_save->fileName(), dev.errorString()));
         throw EQRError(QStringLiteral("Cannot write the page stream: %1").arg(dev.errorString()));
+    }
 }
 
 void TQRPageStream::append(QByteArrayView bytes)
