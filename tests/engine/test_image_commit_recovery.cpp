@@ -112,6 +112,22 @@ TEST_F(ImageCommitRecovery, LeavesTheFilesOfRunningExportsAlone)
     EXPECT_TRUE(QFileInfo::exists(unknown));
 }
 
+TEST_F(ImageCommitRecovery, AJournalNamingFilesElsewhereIsNotFollowed)
+{
+    QTemporaryDir dir, elsewhere;
+    const QString victim = elsewhere.filePath("keep.txt");
+    writeFile(victim, "kept");
+    QByteArray journal = QByteArray("cardmint image commit 1") + '\0';
+    for (const QString& path : {dir.filePath(".cardmint-1-1.part"), victim, QString()})
+        journal += QFile::encodeName(path) + '\0';
+    pid_t gone = 4'000'000;
+    while (::kill(gone, 0) == 0 || errno == EPERM)
+        ++gone;
+    writeFile(dir.filePath(QStringLiteral(".cardmint-%1-1.journal").arg(gone)), journal);
+    ImageFileSet::recoverFolder(dir.path());
+    EXPECT_EQ(readFile(victim), QByteArray("kept"));
+}
+
 TEST_F(ImageCommitRecovery, AFinishedCommitLeavesNoHiddenFile)
 {
     Folder f;

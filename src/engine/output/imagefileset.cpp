@@ -136,6 +136,23 @@ QByteArray journalBytes(const std::vector<Move>& moves)
     return bytes;
 }
 
+// A journal is only followed when this user wrote it and every file it
+// names lies in its own folder, the moved ones under this program's hidden
+// names: a planted journal cannot move other files.
+bool trustworthy(const QString& journal, const std::vector<Move>& moves)
+{
+    static const QRegularExpression hidden(QStringLiteral("^\\.cardmint-[0-9]+-[0-9]+\\.(part|old)$"));
+    struct stat info {};
+    if (::lstat(QFile::encodeName(journal).constData(), &info) != 0 || info.st_uid != ::geteuid())
+        return false;
+    const QString folder = QFileInfo(journal).absolutePath();
+    auto inFolder = [&](const QString& path) { return QFileInfo(path).absolutePath() == folder; };
+    auto ours = [&](const QString& path) { return inFolder(path) && hidden.match(QFileInfo(path).fileName()).hasMatch(); };
+    return std::all_of(moves.begin(), moves.end(), [&](const Move& m) {
+        return ours(m.part) && inFolder(m.name) && (m.parked.isEmpty() || ours(m.parked));
+    });
+}
+
 std::optional<std::vector<Move>> readJournal(const QString& path)
 {
     QFile file(path);
@@ -153,6 +170,8 @@ std::optional<std::vector<Move>> readJournal(const QString& path)
     for (qsizetype i = 1; i + 3 <= fields.size() - 1; i += 3)
         moves.push_back({QFile::decodeName(fields[i]), QFile::decodeName(fields[i + 1]),
                          QFile::decodeName(fields[i + 2])});
+    if (!trustworthy(path, moves))
+        return std::nullopt;
     return moves;
 }
 
