@@ -2,6 +2,7 @@
 
 #include "base/atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -67,6 +68,9 @@ bool changeSettingsFile(const QString& fileName, const std::function<void(QSetti
     };
     const QString target = writeTargetOf(fileName);
     const QFileInfo info(target);
+    // As QSettings does, a missing folder is made.
+    if (!QDir().mkpath(info.absolutePath()))
+        return failed(QStringLiteral("the folder %1 cannot be made").arg(info.absolutePath()));
     QByteArray old;
     if (info.exists()) {
         QFile file(target);

@@ -111,7 +111,8 @@ TEST(FileWrites, ALinkIsFollowedAndStaysALink)
 TEST(FileWrites, SettingsAreChangedAndKept)
 {
     QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("Cardmint.ini"));
+    // The folder is made when missing, as QSettings makes it.
+    const QString ini = dir.filePath(QStringLiteral("config/Cardmint.ini"));
     QString error;
     ASSERT_TRUE(cm::changeSettingsFile(ini, [](QSettings& s) { s.setValue(QStringLiteral("A/One"), 1); }, &error))
         << error.toStdString();
@@ -120,7 +121,8 @@ TEST(FileWrites, SettingsAreChangedAndKept)
     const QSettings read(ini, QSettings::IniFormat);
     EXPECT_EQ(read.value(QStringLiteral("A/One")).toInt(), 1);
     EXPECT_EQ(read.value(QStringLiteral("B/Two")).toString(), QStringLiteral("two"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Cardmint.ini")});
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Cardmint.ini")});
 }
 
 } // namespace
