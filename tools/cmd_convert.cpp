@@ -2,6 +2,7 @@
 // Exports the pages of a report file. In PATTERN the last run of '#' is the
 // page number, zero-padded to the run's length ("card-###.png").
 #include "cli.h"
+#include "outputcheck.h"
 
 #include "engine/output/pageexport.h"
 #include "engine/qrerror.h"
@@ -63,6 +64,10 @@ int run(const QStringList& args, cm::cli::Io& io)
         io.err << "convert: " << problem << "\nusage: cardmint-cli " << Usage << "\n";
         return cm::cli::ExitUsage;
     }
+    const std::vector<cm::NamedFile> inputs{{QStringLiteral("report file"), options.input, {}}};
+    if (options.target == Target::Pdf ? !cm::cli::outputIsNoInput("convert", options.output, inputs, io)
+                                      : !cm::cli::imagePatternIsNoInput("convert", options.output, inputs, io))
+        return cm::cli::ExitUsage;
     try {
         cm::TQRPrinter report;
         report.readReportFile(options.input);

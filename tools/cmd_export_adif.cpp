@@ -1,8 +1,10 @@
 // cardmint-cli export-adif LOG OUT.adi [--filter TEXT]: writes the QSOs of a
 // log as ADIF 3, with the "Qsl Sent" marks, for the operator's main logger.
 #include "cli.h"
+#include "outputcheck.h"
 
 #include "logbook/adifwriter.h"
+#include "logbook/logbookfolder.h"
 #include "logbook/logsource.h"
 
 #include <optional>
@@ -33,6 +35,9 @@ int run(const QStringList& args, cm::cli::Io& io)
         io.err << "usage: cardmint-cli " << Usage << "\n";
         return cm::cli::ExitUsage;
     }
+    if (const QString path = cm::findLogbook(files[0]).path;
+        !path.isEmpty() && !cm::cli::outputIsNoInput("export-adif", files[1], {{QStringLiteral("logbook"), path, {}}}, io))
+        return cm::cli::ExitUsage;
     QString error;
     auto log = cm::openLogSource(files[0], &error);
     if (!log) {

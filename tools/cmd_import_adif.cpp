@@ -4,8 +4,10 @@
 // in the code page given (default 1252).
 #include "cli.h"
 #include "logbookwait.h"
+#include "outputcheck.h"
 
 #include "logbook/adifimport.h"
+#include "logbook/logbookpath.h"
 #include "report/codepage.h"
 
 #include <QFile>
@@ -44,10 +46,16 @@ int run(const QStringList& args, cm::cli::Io& io)
         io.err << "usage: cardmint-cli " << Usage << "\n";
         return cm::cli::ExitUsage;
     }
+    if (!cm::cli::outputIsNoInput("import-adif", files[1], {{QStringLiteral("ADIF file"), files[0], {}}}, io))
+        return cm::cli::ExitUsage;
     cm::AdifImportReport report;
     QString error;
     const QString logbook = QFileInfo(files[1]).absoluteFilePath();
     const bool existed = QFileInfo::exists(logbook);
+    if (const QString problem = cm::writableLogbookPathProblem(logbook); !problem.isEmpty()) {
+        io.err << "import-adif: " << problem << "; nothing was imported\n";
+        return cm::cli::ExitFailure;
+    }
     // Ctrl+C still ends an import at once: its transaction is then undone.
     cm::cli::WaitForLogbook waitFor(io.err, QStringLiteral("import-adif"), files[1], false);
     const bool ok = cm::importAdif(QFileInfo(files[0]).absoluteFilePath(), logbook, report, &error, codePage,

@@ -1,5 +1,8 @@
 // Layout subcommands: resave, dump and make-layouts.
 #include "cli.h"
+#include "outputcheck.h"
+
+#include "base/filekind.h"
 
 #include "engine/paint/textbox.h"
 #include "layout/demolayouts.h"
@@ -28,6 +31,11 @@ private:
 bool load(Workspace& ws, const QString& name, cli::Io& io)
 {
     const FileLookup found = findLayout(name, QCoreApplication::applicationDirPath());
+    if (const QString problem = notARegularFileProblem(found.tried, QStringLiteral("layout file"));
+        found.path.isEmpty() && !problem.isEmpty()) {
+        io.err << "cardmint-cli: " << problem << "\n";
+        return false;
+    }
     if (found.path.isEmpty()) {
         io.err << "cardmint-cli: layout \"" << name << "\" not found (looked for "
                << found.tried.join(QStringLiteral(", ")) << ")\n";
@@ -50,6 +58,9 @@ int resave(const QStringList& args, cli::Io& io)
     StderrSink sink(io.err);
     ws.designer->messageSink = &sink;
     ws.designer->saveBackupFiles = false;   // a batch tool does not leave .BAK files behind
+    if (const QString path = findLayout(args[0], QCoreApplication::applicationDirPath()).path;
+        !path.isEmpty() && !cli::outputIsNoInput("resave", args[1], {{QStringLiteral("layout"), path, {}}}, io))
+        return cli::ExitUsage;
     if (!load(ws, args[0], io))
         return cli::ExitFailure;
     if (!ws.designer->saveToFile(args[1]))

@@ -3,6 +3,7 @@
 #include "cli.h"
 
 #include "logbook/demolog.h"
+#include "logbook/logbookpath.h"
 
 #include <QFileInfo>
 
@@ -37,6 +38,11 @@ int run(const QStringList& args, cm::cli::Io& io)
     if (out.isEmpty()) {
         io.err << "usage: cardmint-cli make-demo-log OUT.db [--count N] [--variant N]\n";
         return cm::cli::ExitUsage;
+    }
+    if (const QString problem = cm::writableLogbookPathProblem(QFileInfo(out).absoluteFilePath());
+        !problem.isEmpty()) {
+        io.err << "make-demo-log: " << problem << "\n";
+        return cm::cli::ExitFailure;
     }
     QString error;
     if (!cm::writeDemoLogbook(QFileInfo(out).absoluteFilePath(), count, variant, &error)) {

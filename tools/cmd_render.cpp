@@ -8,6 +8,9 @@
 #include "cli.h"
 #include "logbookwait.h"
 #include "rawfilenames.h"
+#include "outputcheck.h"
+
+#include "base/filekind.h"
 
 #include "engine/generate/generator.h"
 #include "engine/generate/modelaccess.h"
@@ -23,6 +26,7 @@
 #include "engine/output/printcalibration.h"
 #include "engine/output/printerpagewriter.h"
 #include "engine/output/printjobname.h"
+#include "logbook/logbookfolder.h"
 #include "logbook/logfields.h"
 #include "logbook/logsource.h"
 #include "logbook/markslist.h"
@@ -38,6 +42,7 @@
 #include <atomic>
 #include <map>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -244,6 +249,34 @@ private:
     struct sigaction previous_ {};
 };
 
+// Ctrl+C or a kill while the images are put in place would leave the
+// folder half old, half new: such a signal is held off until every image
+// has its name, and then ends the run.
+std::atomic<bool> heldSignal = false;
+
+class HoldSignals {
+public:
+    HoldSignals()
+    {
+        struct sigaction action {};
+        action.sa_handler = [](int) { heldSignal = true; };
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(Signals); ++i)
+            sigaction(Signals[i], &action, &previous_[i]);
+    }
+    ~HoldSignals()
+    {
+        for (size_t i = 0; i < std::size(Signals); ++i)
+            sigaction(Signals[i], &previous_[i], nullptr);
+    }
+    HoldSignals(const HoldSignals&) = delete;
+    HoldSignals& operator=(const HoldSignals&) = delete;
+
+private:
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    struct sigaction previous_[std::size(Signals)] {};
+};
+
 // Why the run would print no card for a QSO, or empty when it has some to
 // print. A layout without a data set prints once and is never empty.
 QString whyNothingToPrint(const Options& o, const cm::TQRCustomReport& report)
@@ -353,6 +386,25 @@ int markPrinted(const Options& o, const QString& layoutPath, const cm::LogTable&
     return cm::cli::ExitFailure;
 }
 
+// The layout and the logbook, which no output may replace.
+std::vector<cm::NamedFile> inputsOf(const Options& o, const QString& layoutPath)
+{
+    std::vector<cm::NamedFile> inputs{{QStringLiteral("layout"), layoutPath, {}}};
+    if (!o.log.isEmpty())
+        if (const QString log = cm::findLogbook(o.log).path; !log.isEmpty())
+            inputs.push_back({QStringLiteral("logbook"), log, {}});
+    return inputs;
+}
+
+bool outputIsNoInput(const Options& o, const std::vector<cm::NamedFile>& inputs, cm::cli::Io& io)
+{
+    if (o.target == Target::Pdf || o.target == Target::Qrp)
+        return cm::cli::outputIsNoInput("render", o.output, inputs, io);
+    if (o.imageTarget())
+        return cm::cli::imagePatternIsNoInput("render", o.output, inputs, io);
+    return true;
+}
+
 int run(const QStringList& args, cm::cli::Io& io)
 {
     Options o;
@@ -365,11 +417,19 @@ int run(const QStringList& args, cm::cli::Io& io)
     StderrSink sink(io.err);
     ws.designer->messageSink = &sink;
     const cm::FileLookup layout = cm::findLayout(o.layout, QCoreApplication::applicationDirPath());
+    if (const QString problem = cm::notARegularFileProblem(layout.tried, QStringLiteral("layout file"));
+        layout.path.isEmpty() && !problem.isEmpty()) {
+        io.err << "render: " << problem << "\n";
+        return cm::cli::ExitFailure;
+    }
     if (layout.path.isEmpty()) {
         io.err << "render: layout \"" << o.layout << "\" not found (looked for "
                << layout.tried.join(QStringLiteral(", ")) << ")\n";
         return cm::cli::ExitFailure;
     }
+    const std::vector<cm::NamedFile> inputs = inputsOf(o, layout.path);
+    if (!outputIsNoInput(o, inputs, io))
+        return cm::cli::ExitUsage;
     if (!ws.designer->loadReport(layout.path)) {
         io.err << "render: cannot load layout \"" << layout.path << "\"\n";
         return cm::cli::ExitFailure;
@@ -513,6 +573,8 @@ int run(const QStringList& args, cm::cli::Io& io)
                 options.quality = o.quality.value_or(90);
                 options.calibration = fileCalibration;
                 imageFiles.emplace();
+                for (const cm::NamedFile& input : inputs)
+                    imageFiles->keepIntact(input.path);
                 writer = std::make_unique<cm::ImagePageWriter>(*imageFiles, options, [pattern = o.output](int page) {
                     return cm::ImageFileSet::folderOf(cm::pageFileName(pattern, page));
                 });
@@ -559,10 +621,24 @@ int run(const QStringList& args, cm::cli::Io& io)
         switch (*o.target) {
         case Target::Pdf: written = outputStage->finish(); break;
         case Target::Png:
-        case Target::Jpeg:
+        case Target::Jpeg: {
+            // From the last card on, Ctrl+C no longer kills the tool part
+            // way: before the images are put in place it cancels the run,
+            // after that it waits until every image has its name.
+            HoldSignals hold;
             written = outputStage->finish();
+            if (heldSignal) {
+                io.err << "render: cancelled; nothing was written\n";
+                return cm::cli::ExitFailure;
+            }
             imageFiles->commit(imageNames(written, o.output, printed, logTable));
+            if (heldSignal) {
+                io.err << "render: interrupted while the images were put in place; all " << written
+                       << " are in place, and nothing more was done\n";
+                return cm::cli::ExitFailure;
+            }
             break;
+        }
         case Target::Qrp: written = outputStage->finish(); break;
         case Target::Printer: written = printStages->finish(); break;
         }

@@ -274,6 +274,14 @@ QString RawFileNames::besideOutput(const QString& output, const QString& suffix)
     return standIn.isEmpty() ? output + suffix : standIn;
 }
 
+QByteArray RawFileNames::writtenTarget(const QString& standIn) const
+{
+    for (const Name& n : names_)
+        if (n.output && n.standIn == standIn)
+            return n.absoluteRaw;
+    return {};
+}
+
 QString RawFileNames::shown(QString text) const
 {
     for (const Name& n : names_)

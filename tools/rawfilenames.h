@@ -30,6 +30,9 @@ public:
     // empty with the reason when none can be made.
     QString standIn(QByteArrayView raw, bool output, QString* error);
     bool empty() const { return names_.empty(); }
+    // The name as typed (absolute) behind the stand-in of a written name;
+    // empty for any other path.
+    QByteArray writtenTarget(const QString& standIn) const;
 
     // Moves every written stand-in to its name; false with the reason (the
     // file under that name is then left as it was). A stand-in already put

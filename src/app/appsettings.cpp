@@ -1,5 +1,7 @@
 #include "app/appsettings.h"
 
+#include "base/settingsfile.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -32,19 +34,18 @@ WindowSettings WindowSettings::read(const QString& configFolder)
     return s;
 }
 
-bool WindowSettings::write(const QString& configFolder) const
+bool WindowSettings::write(const QString& configFolder, QString* error) const
 {
     QDir().mkpath(configFolder);
-    QSettings file(fileName(configFolder), QSettings::IniFormat);
-    file.beginGroup(Section);
-    file.setValue(GeometryKey, geometry);
-    file.setValue(StateKey, windowState);
-    file.setValue(GridColumnsKey, gridColumns);
-    file.setValue(TableKey, activeTable);
-    file.setValue(DesignFileKey, activeDesignFile);
-    file.endGroup();
-    file.sync();
-    return file.status() == QSettings::NoError;
+    return changeSettingsFile(fileName(configFolder), [this](QSettings& file) {
+        file.beginGroup(Section);
+        file.setValue(GeometryKey, geometry);
+        file.setValue(StateKey, windowState);
+        file.setValue(GridColumnsKey, gridColumns);
+        file.setValue(TableKey, activeTable);
+        file.setValue(DesignFileKey, activeDesignFile);
+        file.endGroup();
+    }, error);
 }
 
 } // namespace cm

@@ -19,7 +19,8 @@ struct WindowSettings {
     // is present but empty stays empty.
     static WindowSettings read(const QString& configFolder);
     // False when the file could not be written.
-    bool write(const QString& configFolder) const;
+    // False with the cause in `error` when the file cannot be written.
+    bool write(const QString& configFolder, QString* error = nullptr) const;
 };
 
 } // namespace cm

@@ -2,12 +2,14 @@
 #include "app/mainwindow.h"
 
 #include "app/appsettings.h"
+#include "base/samefile.h"
 #include "app/datatab.h"
 #include "designer/designercore.h"
 #include "designer/document.h"
 #include "designer/messageboxes.h"
 #include "designer/recoverystore.h"
 #include "logbook/demolog.h"
+#include "logbook/logbookfolder.h"
 #include "logbook/logtable.h"
 
 #include <QCloseEvent>
@@ -221,7 +223,16 @@ bool MainWindow::save()
 bool MainWindow::saveAs()
 {
     const QString path = boxes_.chooseFile(layoutFileRequest(true, tr("Save as")));
-    if (path.isEmpty() || !saveTo(path))
+    if (path.isEmpty())
+        return false;
+    // A layout saved over the logbook would lose every QSO.
+    const std::vector<NamedFile> logbook{
+        {tr("logbook"), activeTable_.isEmpty() ? QString() : resolveLogbookPath(activeTable_), {}}};
+    if (const QString problem = outputOverInputProblem({QString(), path, {}}, logbook); !problem.isEmpty()) {
+        boxes_.error(problem);
+        return false;
+    }
+    if (!saveTo(path))
         return false;
     setWindowTitle(path);
     return true;
@@ -256,9 +267,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     settings.geometry = saveGeometry();
     settings.windowState = saveState();
     settings.gridColumns = dataTab_->columnState();
-    if (!settings.write(paths_.configFolder))
-        boxes_.error(tr("The settings could not be written to %1.").arg(WindowSettings::fileName(paths_.configFolder)));
-    designer_->saveSettings(QDir(paths_.configFolder).filePath(QStringLiteral("DESIGNER.INI")));
+    QString error;
+    if (!settings.write(paths_.configFolder, &error))
+        boxes_.error(tr("The settings could not be written: %1").arg(error));
+    if (!designer_->saveSettings(QDir(paths_.configFolder).filePath(QStringLiteral("DESIGNER.INI")), &error))
+        boxes_.error(tr("The settings could not be written: %1").arg(error));
     recovery_->discard();
     event->accept();
 }

@@ -18,6 +18,7 @@
 #include "engine/qrerror.h"
 #include "engine/pages/qrprinter.h"
 #include "logbook/logfields.h"
+#include "logbook/logbookfolder.h"
 #include "logbook/logtable.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,8 @@ void MainWindow::preview()
     window->setStartPositions(cardPositionsPerPage(document_->report()));
     window->setCalibrationSettings(settingsFile());
     window->keepZoomIn(settingsFile());
+    window->setInputFiles({{tr("layout"), activeDesignFile(), {}},
+                           {tr("logbook"), activeTable_.isEmpty() ? QString() : resolveLogbookPath(activeTable_), {}}});
     window->printGenerated = [this](const PrintChoice& choice) { printWith(choice); };
     window->regenerate = [this, window](int startAt) {
         auto fresh = std::make_unique<TQRPrinter>();

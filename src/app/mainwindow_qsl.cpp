@@ -79,8 +79,9 @@ void MainWindow::addQslCommands(QMenu* file)
     markSentOption_->setToolTip(markHint);
     markSentOption_->setStatusTip(markHint);
     connect(markSentOption_, &QAction::toggled, this, [this](bool on) {
-        if (!writeMarkSentOption(settingsFile(), on))
-            boxes_.error(tr("The setting could not be written to %1.").arg(settingsFile()));
+        QString error;
+        if (!writeMarkSentOption(settingsFile(), on, &error))
+            boxes_.error(tr("The setting could not be written: %1").arg(error));
     });
     QAction* sheet = file->addAction(tr("&Label sheet..."), this, &MainWindow::chooseLabelSheet);
     sheet->setObjectName(QStringLiteral("LabelSheet"));

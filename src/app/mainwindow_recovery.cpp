@@ -22,8 +22,10 @@ void MainWindow::offerRecovery()
         switch (boxes_.ask(question, true)) {
         case MessageBoxes::Answer::Yes:
             if (RecoveryStore::restore(*document_, entry)) {
-                recovery_->writeNow();   // this session's copy, before the old one goes
-                RecoveryStore::discard(entry);
+                // This session's copy, before the old one goes: a copy that
+                // cannot be written (a full disk) keeps the old one.
+                if (recovery_->writeNow())
+                    RecoveryStore::discard(entry);
                 afterLayoutChanged();
                 showDesignCaption();
                 return;

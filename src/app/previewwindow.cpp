@@ -406,6 +406,10 @@ void PreviewWindow::saveReport()
     const QString name = boxes_.saveFileName(tr("Save report"), folder_, ReportFilter, QStringLiteral("QRP"));
     if (name.isEmpty())
         return;
+    if (const QString problem = outputOverInputProblem({QString(), name, {}}, inputs_); !problem.isEmpty()) {
+        boxes_.error(problem);
+        return;
+    }
     try {
         pages_->writeReportFile(name);
         statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(name)), 10000);
@@ -488,6 +492,15 @@ void PreviewWindow::exportAs(const ExportChoice& choice)
         boxes_.error(error.message());
         return;
     }
+    // No export replaces the layout, the logbook or the report file shown.
+    std::vector<NamedFile> inputs = inputs_;
+    if (!loadedFile_.isEmpty())
+        inputs.push_back({tr("report file"), loadedFile_, {}});
+    for (const QString& name : names)
+        if (const QString problem = outputOverInputProblem({QString(), name, {}}, inputs); !problem.isEmpty()) {
+            boxes_.error(problem);
+            return;
+        }
     // Files of these names are replaced only when the user says so.
     qsizetype existing = 0;
     for (const QString& name : names)

@@ -4,6 +4,8 @@
 // position in the status bar. It owns the pages it shows; while they are
 // generated, closing it asks the run to stop at the next record.
 #include "app/exportdialog.h"
+#include "base/samefile.h"
+
 #include "app/printchoice.h"
 
 #include <QMainWindow>
@@ -68,6 +70,8 @@ public:
     // for a loaded report file, names take no fields.
     std::function<bool(const QString& field)> isCardField;
     std::function<QStringList(const QString& pattern, int pages)> cardImageNames;
+    // The files no export may replace (the layout, the logbook).
+    void setInputFiles(std::vector<NamedFile> inputs) { inputs_ = std::move(inputs); }
     // Where printer calibrations are kept, for printing loaded report files.
     void setCalibrationSettings(const QString& settingsFile) { calibrationSettings_ = settingsFile; }
     // The zoom mode (to fit, to width, or a zoom of its own) is read from
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<TQRPrinter> pages_;
     QString folder_;
     QString loadedFile_;
+    std::vector<NamedFile> inputs_;
     QString calibrationSettings_;
     QString zoomSettings_;
     QToolBar* toolbar_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/qslmarking.h"
 
+#include "base/settingsfile.h"
 #include "designer/messageboxes.h"
 #include "logbook/logfields.h"
 #include "logbook/logformat.h"
@@ -42,12 +43,9 @@ bool readMarkSentOption(const QString& settingsFile)
     return QSettings(settingsFile, QSettings::IniFormat).value(OptionKey, false).toBool();
 }
 
-bool writeMarkSentOption(const QString& settingsFile, bool on)
+bool writeMarkSentOption(const QString& settingsFile, bool on, QString* error)
 {
-    QSettings file(settingsFile, QSettings::IniFormat);
-    file.setValue(OptionKey, on);
-    file.sync();
-    return file.status() == QSettings::NoError;
+    return changeSettingsFile(settingsFile, [on](QSettings& file) { file.setValue(OptionKey, on); }, error);
 }
 
 bool askToMarkSent(MessageBoxes& boxes, const LogTable& table, const std::vector<qint64>& logs)

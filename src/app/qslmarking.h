@@ -29,7 +29,7 @@ private:
 
 // "Mark printed QSOs as sent" in the settings file (off unless chosen).
 bool readMarkSentOption(const QString& settingsFile);
-bool writeMarkSentOption(const QString& settingsFile, bool on);
+bool writeMarkSentOption(const QString& settingsFile, bool on, QString* error = nullptr);
 
 // After cards were output: true when `logs` of `table` are to be marked.
 // The question names the first few calls and the count, with No as the

@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+class QSettings;
+
 namespace cm {
 
 class Document;
@@ -269,8 +271,9 @@ public:
     // The texts of the last run that did not fit their boxes, one line per element.
     QStringList fitWarnings() const { return fitWarnings_; }
 
-    // Writes DESIGNER.INI; errors are ignored.
-    void saveSettings(const QString& fileName) const;
+    // Writes DESIGNER.INI. False with the cause in `error` when the file cannot be written (the
+    // old file is then kept).
+    bool saveSettings(const QString& fileName, QString* error = nullptr) const;
     // Reads back the settings that are kept between runs (only "New texts
     // are transparent": the others start as the window sets them).
     void loadSettings(const QString& fileName);
@@ -284,6 +287,7 @@ signals:
     void rubberBandChanged(const QRect& rect);   // empty: none
 
 private:
+    void writeSettings(QSettings& ini) const;
     void insertAt(QPoint point);
     bool insertBand();
     Component* createElement(Component* target, TDataSetComponent* dataSet);

@@ -2,6 +2,7 @@
 // only "New texts are transparent" is read back at the next start.
 #include "designer/designercore.h"
 
+#include "base/settingsfile.h"
 #include "designer/document.h"
 #include "report/design.h"
 
@@ -9,9 +10,13 @@
 
 namespace cm {
 
-void DesignerCore::saveSettings(const QString& fileName) const
+bool DesignerCore::saveSettings(const QString& fileName, QString* error) const
 {
-    QSettings ini(fileName, QSettings::IniFormat);
+    return changeSettingsFile(fileName, [this](QSettings& ini) { writeSettings(ini); }, error);
+}
+
+void DesignerCore::writeSettings(QSettings& ini) const
+{
     auto flag = [](bool b) { return b ? 1 : 0; };
     ini.beginGroup(QStringLiteral("User"));
     ini.setValue(QStringLiteral("AllowBlockEdit"), flag(options_.allowBlockEdit));
@@ -37,7 +42,6 @@ void DesignerCore::saveSettings(const QString& fileName) const
     ini.setValue(QStringLiteral("Report.Page.Ruler"), flag(report.page.ruler()));
     ini.setValue(QStringLiteral("Units"), int(report.units()));
     ini.endGroup();
-    ini.sync();   // errors are of no consequence
 }
 
 void DesignerCore::loadSettings(const QString& fileName)

@@ -1,5 +1,6 @@
 #include "designer/recoverystore.h"
 
+#include "base/atomicfile.h"
 #include "designer/document.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace cm {
@@ -19,8 +19,7 @@ const QString kSourceSuffix = QStringLiteral(".source");
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writeFileAtomically(path, bytes, nullptr);
 }
 
 QString sourceFileOf(const QString& layoutPath)

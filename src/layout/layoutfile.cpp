@@ -1,5 +1,6 @@
 // Reading and writing layout files (*.QR2): a format word, tagged records
 // and the component list of the report's bands and elements.
+#include "base/atomicfile.h"
 #include "layout/componentstream.h"
 #include "layout/layoutlimits.h"
 #include "layout/loader.h"
@@ -585,23 +586,13 @@ bool TQRDesigner::saveToFile(const QString& fileName)
     const QByteArray data = writeLayout(true);
 
     removeStaleSaveFiles(target.absolutePath());
-    QTemporaryFile temp(target.absolutePath() + u'/' + QLatin1String(kSaveFilePrefix) + QStringLiteral("XXXXXX"));
-    if (!temp.open()) {
-        showErrorWithCause(u"Write Error", systemCause(temp.errorString()), fileName);
+    // Every write, the flush and the sync are checked before the old file
+    // is touched; the old file stays on any failure.
+    AtomicFile file(fileName);
+    if (!file.open() || !file.write(data) || !file.flushToDisk()) {
+        showErrorWithCause(u"Write Error", file.cause(), fileName);
         return false;
     }
-    if (temp.write(data) != data.size() || !temp.flush()) {
-        showErrorWithCause(u"Write Error", systemCause(temp.errorString()), fileName);
-        return false;
-    }
-    if (::fsync(temp.handle()) != 0) {
-        showErrorWithCause(u"Write Error", systemCause(QString::fromLocal8Bit(std::strerror(errno))), fileName);
-        return false;
-    }
-    temp.setPermissions(target.exists() ? QFile::permissions(fileName)
-                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                              QFile::ReadOther);
-
     QString backup;
     if (saveBackupFiles && target.exists()) {
         backup = target.absolutePath() + u'/' + target.completeBaseName() + backupFileExtension_;
@@ -615,15 +606,12 @@ bool TQRDesigner::saveToFile(const QString& fileName)
             return false;
         }
     }
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        const QString cause = systemCause(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!file.commit()) {
         if (!backup.isEmpty())
             QFile::rename(backup, fileName);
-        showErrorWithCause(u"Write Error", cause, fileName);
+        showErrorWithCause(u"Write Error", file.cause(), fileName);
         return false;
     }
-    temp.setAutoRemove(false);
     modified = false;
     return true;
 }

@@ -133,18 +133,24 @@ bool adifRecordToLog(const AdifRecord& record, std::vector<QVariant>& values, QS
     return true;
 }
 
-static void appendShortened(QStringList& out, const QStringList& list, int limit)
+// The first `limit` entries of a list of `total`, which may be longer than
+// the list kept.
+static void appendShortened(QStringList& out, const QStringList& list, int limit, qsizetype total = -1)
 {
-    for (int i = 0; i < list.size() && i < limit; ++i)
-        out << QStringLiteral("  ") + list[i];
-    if (list.size() > limit)
-        out << QStringLiteral("  ... and %1 more").arg(list.size() - limit);
+    if (total < 0)
+        total = list.size();
+    qsizetype shown = 0;
+    for (; shown < list.size() && shown < limit; ++shown)
+        out << QStringLiteral("  ") + list[shown];
+    if (total > shown)
+        out << QStringLiteral("  ... and %1 more").arg(total - shown);
 }
 
 void AdifImportReport::takeReadResult(const AdifReadResult& read)
 {
     utf8 = read.utf8;
     fileProblems = read.problems;
+    fileProblemCount = read.problemCount;
     cutRecordAt = read.cutRecordAt;
 }
 
@@ -179,9 +185,9 @@ QStringList AdifImportReport::warnings() const
         lines << QStringLiteral("Values left empty: %1").arg(valueProblems.size());
         appendShortened(lines, valueProblems, 50);
     }
-    if (!fileProblems.isEmpty()) {
-        lines << QStringLiteral("Problems in the file: %1").arg(fileProblems.size());
-        appendShortened(lines, fileProblems, 50);
+    if (fileProblemCount > 0) {
+        lines << QStringLiteral("Problems in the file: %1").arg(fileProblemCount);
+        appendShortened(lines, fileProblems, 50, fileProblemCount);
     }
     return lines;
 }

@@ -17,7 +17,8 @@ struct AdifImportReport {
     QStringList duplicates;         // "record N: CALL date time band mode"
     QStringList withoutDate;        // "record N: CALL": kept, but their cards lack a date
     QStringList valueProblems;      // values left empty because they cannot be read
-    QStringList fileProblems;       // from the reader: broken tags ...
+    QStringList fileProblems;       // from the reader: broken tags ... (the first ones)
+    int fileProblemCount = 0;       // all of them
     qsizetype cutRecordAt = -1;     // from the reader: a last record without <EOR>
     bool utf8 = true;
 

@@ -62,8 +62,7 @@ public:
             result_.problems << headerProblems_;
         }
         scan(start, false, &onRecord, nullptr);
-        if (suppressed_ > 0)
-            result_.problems << QStringLiteral("... and %1 more problems").arg(suppressed_);
+        result_.problemCount = int(result_.problems.size()) + suppressed_;
         return result_;
     }
 

@@ -28,7 +28,8 @@ struct AdifReadResult {
     bool utf8 = true;          // false: single-byte text
     bool headerFound = false;
     int records = 0;
-    QStringList problems;      // broken tags, lengths that fit neither way ...
+    QStringList problems;      // broken tags, lengths that fit neither way ... (the first ones)
+    int problemCount = 0;      // all of them, the list's and those left out of it
     // Where a last record without <EOR> starts (the file was cut short
     // there); -1 when every record ends properly. That record is left out.
     qsizetype cutRecordAt = -1;

@@ -1,5 +1,7 @@
 #include "logbook/adifwriter.h"
 
+#include "base/atomicfile.h"
+
 #include "logbook/logfields.h"
 #include "logbook/logformat.h"
 #include "logbook/logtable.h"
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace cm {
 
@@ -91,13 +92,7 @@ QByteArray adifDocument(const LogTable& table, const std::map<qint64, QDate>& se
 
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, bytes, error);
 }
 
 int exportAdifFile(const LogTable& table, const QString& path, QString* error)

@@ -2,6 +2,7 @@
 
 #include "logbook/bureauorder.h"
 #include "logbook/logbookfolder.h"
+#include "logbook/logbookpath.h"
 
 #include <QFileInfo>
 
@@ -12,14 +13,19 @@ std::unique_ptr<LogTable> openLogSource(const QString& name, QString* error)
     const FileLookup found = findLogbook(name);
     if (found.path.isEmpty()) {
         for (const QString& tried : found.tried) {
-            if (QFileInfo(tried).isDir()) {
+            if (const QString problem = logbookPathProblem(tried); !problem.isEmpty()) {
                 if (error)
-                    *error = QStringLiteral("%1 is a folder, not a logbook").arg(tried);
+                    *error = problem;
                 return nullptr;
             }
         }
         if (error)
             *error = QStringLiteral("not found (looked for %1)").arg(found.tried.join(QStringLiteral(", ")));
+        return nullptr;
+    }
+    if (const QString problem = logbookPathProblem(found.path); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
         return nullptr;
     }
     auto table = std::make_unique<LogTable>();

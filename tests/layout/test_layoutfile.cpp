@@ -352,11 +352,12 @@ TEST(LayoutFile, SaveKeepsABackupAndNeverLosesTheOldFile)
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), firstBytes);
 
-    // A folder that cannot be written: an error, and nothing else changes.
+    // A folder that cannot be written: an error with the system's cause as
+    // it words it, and nothing else changes.
     CollectingMessageSink sink;
     ws.designer->messageSink = &sink;
     EXPECT_FALSE(ws.designer->saveToFile(QStringLiteral("/nonexistent-dir/card.qr2")));
-    EXPECT_EQ(sink.messages, QStringList{"Error writing /nonexistent-dir/card.qr2! (no such file or directory)"});
+    EXPECT_EQ(sink.messages, QStringList{"Error writing /nonexistent-dir/card.qr2! (No such file or directory)"});
 
     // A write-protected layout is refused, as editors do, even where the
     // user could replace it (root); the file stays as it was.

@@ -34,10 +34,10 @@ void requireExportableSheet(Extended width, Extended length)
         throw EQRError(QStringLiteral("The page size %1 x %2 mm cannot be exported").arg(w / 10).arg(h / 10));
 }
 
-void commitFile(QSaveFile& file)
+void commitFile(AtomicFile& file)
 {
     if (!file.commit())
-        throw EQRError(QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
+        throw EQRError(file.errorString());
 }
 
 PdfFile::PdfFile(const QString& fileName, const QString& title, Extended sheetWidth, Extended sheetLength,
@@ -45,9 +45,9 @@ PdfFile::PdfFile(const QString& fileName, const QString& title, Extended sheetWi
     : file_(fileName)
 {
     requireExportableSheet(sheetWidth, sheetLength);
-    if (!file_.open(QIODevice::WriteOnly))
-        throw EQRError(QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file_.errorString()));
-    writer_.emplace(&file_);
+    if (!file_.open())
+        throw EQRError(file_.errorString());
+    writer_.emplace(&file_.device());
     writer_->setTitle(title);
     writer_->setCreator(QStringLiteral("Cardmint"));
     writer_->setPageLayout(pdfLayout(sheetWidth, sheetLength));

@@ -2,13 +2,13 @@
 // One PDF being written page by page, each page the whole sheet. The file
 // replaces an existing one only when it is committed, so a failed or
 // cancelled export leaves the old file as it was.
+#include "base/atomicfile.h"
 #include "engine/pages/pagecalibration.h"
 #include "report/rounding.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
-#include <QSaveFile>
 #include <QString>
 
 #include <optional>
@@ -35,14 +35,14 @@ public:
     void commit();
 
 private:
-    QSaveFile file_;
+    AtomicFile file_;
     std::optional<QPdfWriter> writer_;
     QPainter painter_;
     QRectF target_;
     bool started_ = false;
 };
 
-// Puts a saved file in place; throws EQRError when that fails.
-void commitFile(QSaveFile& file);
+// Puts a written file in place; throws EQRError when that fails.
+void commitFile(AtomicFile& file);
 
 } // namespace cm

@@ -1,5 +1,8 @@
 #include "engine/output/printcalibration.h"
 
+#include "base/atomicfile.h"
+#include "base/settingsfile.h"
+
 #include <QDir>
 #include <QFont>
 #include <QPen>
@@ -8,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -22,16 +24,6 @@ const QString Section = QStringLiteral("Calibration");
 
 // Printer names hold '/' and spaces, which settings keys do not keep as they are.
 QString keyOf(const QString& printer) { return QString::fromLatin1(QUrl::toPercentEncoding(printer)); }
-
-bool settingsWritten(QSettings& file, QString* error)
-{
-    file.sync();
-    if (file.status() == QSettings::NoError)
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot write the settings file \"%1\"").arg(file.fileName());
-    return false;
-}
 
 } // namespace
 
@@ -92,24 +84,24 @@ bool writeCalibration(const QString& settingsFile, const QString& printer, const
         return false;
     }
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
-    QSettings file(settingsFile, QSettings::IniFormat);
-    file.beginGroup(Section);
-    file.beginGroup(keyOf(printer));
-    file.setValue(QStringLiteral("OffsetX"), calibration.offsetXMm);
-    file.setValue(QStringLiteral("OffsetY"), calibration.offsetYMm);
-    file.setValue(QStringLiteral("Scale"), calibration.scalePercent);
-    file.endGroup();
-    file.endGroup();
-    return settingsWritten(file, error);
+    return changeSettingsFile(settingsFile, [&](QSettings& file) {
+        file.beginGroup(Section);
+        file.beginGroup(keyOf(printer));
+        file.setValue(QStringLiteral("OffsetX"), calibration.offsetXMm);
+        file.setValue(QStringLiteral("OffsetY"), calibration.offsetYMm);
+        file.setValue(QStringLiteral("Scale"), calibration.scalePercent);
+        file.endGroup();
+        file.endGroup();
+    }, error);
 }
 
 bool removeCalibration(const QString& settingsFile, const QString& printer, QString* error)
 {
-    QSettings file(settingsFile, QSettings::IniFormat);
-    file.beginGroup(Section);
-    file.remove(keyOf(printer));
-    file.endGroup();
-    return settingsWritten(file, error);
+    return changeSettingsFile(settingsFile, [&](QSettings& file) {
+        file.beginGroup(Section);
+        file.remove(keyOf(printer));
+        file.endGroup();
+    }, error);
 }
 
 void drawCalibrationPage(QPainter& p, double widthMm, double lengthMm, double dpmm)
@@ -160,14 +152,14 @@ void drawCalibrationPage(QPainter& p, double widthMm, double lengthMm, double dp
 
 bool writeCalibrationPdf(const QString& fileName, QString* error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFile file(fileName);
+    if (!file.open()) {
         if (error)
-            *error = QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file.errorString());
+            *error = file.errorString();
         return false;
     }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setCreator(QStringLiteral("Cardmint"));
         writer.setTitle(QStringLiteral("Printer calibration"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -182,7 +174,7 @@ bool writeCalibrationPdf(const QString& fileName, QString* error)
     }
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;

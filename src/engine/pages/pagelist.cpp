@@ -1,9 +1,9 @@
 #include "engine/pages/pagelist.h"
 
+#include "base/atomicfile.h"
 #include "engine/qrerror.h"
 
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace cm {
 
@@ -124,11 +124,17 @@ QByteArray TQRPageList::pageData(int n) const
 void TQRPageList::save(const QString& fileName) const
 {
     QMutexLocker lock(&m_lock);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EQRError(QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file.errorString()));
-    if (!m_stream->copyTo(file) || !file.commit())
-        throw EQRError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    AtomicFile file(fileName);
+    if (!file.open())
+        throw EQRError(file.errorString());
+    if (!m_stream->copyTo(file.device())) {
+        const auto& device = static_cast<const QFileDevice&>(file.device());
+        const QString cause = device.error() != QFileDevice::NoError ? device.errorString()
+                                                                     : QStringLiteral("the pages cannot be read back");
+        throw EQRError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, cause));
+    }
+    if (!file.commit())
+        throw EQRError(file.errorString());
 }
 
 } // namespace cm

@@ -1,5 +1,6 @@
 #include "engine/pages/pagestream.h"
 
+#include "base/atomicfile.h"
 #include "engine/qrerror.h"
 
 #include <QDir>
@@ -28,17 +29,18 @@ std::unique_ptr<TQRPageStream> TQRPageStream::openFile(const QString& fileName)
 std::unique_ptr<TQRPageStream> TQRPageStream::createFile(const QString& fileName)
 {
     std::unique_ptr<TQRPageStream> stream(new TQRPageStream(SavedFile{}));
-    stream->m_save = std::make_unique<QSaveFile>(fileName);
-    if (!stream->m_save->open(QIODevice::WriteOnly))
-        throw EQRError(QStringLiteral("Cannot create \"%1\": %2").arg(fileName, stream->m_save->errorString()));
+    stream->m_save = std::make_unique<AtomicFile>(fileName);
+    if (!stream->m_save->open())
+        throw EQRError(stream->m_save->errorString());
     return stream;
 }
 
 void TQRPageStream::commit()
 {
-    if (!m_save || !m_save->commit())
-        throw EQRError(QStringLiteral("Cannot write \"%1\": %2")
-                           .arg(fileName(), m_save ? m_save->errorString() : QStringLiteral("not a file")));
+    if (!m_save)
+        throw EQRError(QStringLiteral("Cannot write \"%1\": not a file").arg(fileName()));
+    if (!m_save->commit())
+        throw EQRError(m_save->errorString());
 }
 
 QString TQRPageStream::fileName() const
@@ -55,7 +57,7 @@ QString TQRPageStream::fileName() const
 QIODevice& TQRPageStream::device()
 {
     if (m_save)
-        return *m_save;
+        return m_save->device();
     if (m_temp)
         return *m_temp;
     if (m_file)
@@ -80,8 +82,11 @@ void TQRPageStream::writeAt(qint64 pos, QByteArrayView bytes)
     QIODevice& dev = device();
     // Seeking flushes the file's buffer: appends, which are most writes, do
     // not seek, so that pages reach the file in large writes.
-    if ((dev.pos() != pos && !dev.seek(pos)) || dev.write(bytes.data(), bytes.size()) != bytes.size())
+    if ((dev.pos() != pos && !dev.seek(pos)) || dev.write(bytes.data(), bytes.size()) != bytes.size()) {
+        if (m_save)
+            throw EQRError(QStringLiteral("Cannot write \"%1\": %2").arg(m_save->fileName(), dev.errorString()));
         throw EQRError(QStringLiteral("Cannot write the page stream: %1").arg(dev.errorString()));
+    }
 }
 
 void TQRPageStream::append(QByteArrayView bytes)
@@ -108,7 +113,7 @@ void TQRPageStream::truncate(qint64 size)
     if (m_memory)
         m_memory->buffer().truncate(qsizetype(size));
     else if (m_save)
-        m_save->resize(size);
+        static_cast<QFileDevice&>(m_save->device()).resize(size);
     else
         m_temp->resize(size);
     m_size = size;

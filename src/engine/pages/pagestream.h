@@ -6,9 +6,10 @@
 // into a report file that takes the place of an old one when committed.
 //
 // Not thread-safe by itself: TQRPageList serialises all access.
+#include "base/atomicfile.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QTemporaryFile>
 #include <memory>
@@ -68,7 +69,7 @@ private:
     std::unique_ptr<QBuffer> m_memory;
     std::unique_ptr<QTemporaryFile> m_temp;
     std::unique_ptr<QFile> m_file;
-    std::unique_ptr<QSaveFile> m_save;
+    std::unique_ptr<AtomicFile> m_save;
 };
 
 } // namespace cm
