@@ -377,6 +377,8 @@ void TQRDLoader::restoreSnapshot(const QByteArray& snapshot, bool withDataSets)
     } else {
         // Never a loop of restores: what is left is an empty report.
         clearReport(owner(), r);
+        if (withDataSets)
+            destroyDataSets();
         script.lines.clear();
         r.setLayoutSuspended(false);
         r.afterLoad();
