@@ -159,7 +159,14 @@ private:
     Component* readRecord(Component* parent, int depth);
     void skipRecordRest(int depth);   // after class and name: properties and children
     void readProperty(Component& c, const QString& path);
-    void applyValue(Component& c, const QString& path, const StreamValue& v);
+    static void checkNumbers(const Component& c, const QString& path, const StreamValue& v);
+    struct DefinedTarget {
+        Persistent* object = nullptr;
+        const DefinedProp* prop = nullptr;
+    };
+    static DefinedTarget findDefined(Component& c, const QString& path);
+    void applyValue(Component& c, const QString& path, const PropertyPath& pp, const StreamValue& v);
+    void applyDefined(Component& c, const QString& path, const DefinedTarget& d, const StreamValue& v);
     void error(const QString& message);   // throws unless the hook skips it
     void finish();
 
@@ -278,8 +285,53 @@ Component* ListReader::readRecord(Component* parent, int depth)
 
 void ListReader::readProperty(Component& c, const QString& path)
 {
+    // A property this program does not know is stepped over by its type
+    // byte, whatever it holds; only known ones are read and checked.
+    const PropertyPath published = resolveProperty(c, path);
+    const DefinedTarget defined = published ? DefinedTarget{} : findDefined(c, path);
+    if (!published && !defined.prop) {
+        skipValue(in_);   // structural errors propagate
+        error(QStringLiteral("unknown property %1 of %2").arg(path, c.name()));
+        return;
+    }
     const StreamValue v = readValue(in_, cp_);   // structural errors propagate
-    applyValue(c, path, v);
+    if (o_.checkNumbers)
+        checkNumbers(c, path, v);
+    if (published)
+        applyValue(c, path, published, v);
+    else
+        applyDefined(c, path, defined, v);
+}
+
+void ListReader::checkNumbers(const Component& c, const QString& path, const StreamValue& v)
+{
+    // Every integer property is 32 bits wide: a larger stored number is damage,
+    // never a value to cut down to something else.
+    if (v.isInteger() && (v.integer < INT32_MIN || v.integer > INT32_MAX))
+        throw StreamError(QStringLiteral("property %1 of %2 is out of range (%3)").arg(path, c.name()).arg(v.integer));
+    if (v.isNumber() && !std::isfinite(v.toReal()))
+        throw StreamError(QStringLiteral("property %1 of %2 is not a finite number").arg(path, c.name()));
+    for (const StreamValue& item : v.items) {
+        if (item.isNumber() && !std::isfinite(item.toReal()))
+            throw StreamError(QStringLiteral("property %1 of %2 holds a number that is not finite").arg(path, c.name()));
+    }
+}
+
+ListReader::DefinedTarget ListReader::findDefined(Component& c, const QString& path)
+{
+    // Not published: the defined properties of the (sub-)object may take it.
+    const qsizetype dot = path.lastIndexOf(u'.');
+    Persistent* target = &c;
+    if (dot >= 0) {
+        PropertyPath op = resolveProperty(c, path.left(dot));
+        target = (op && op.info->kind == PropKind::Object && op.info->subObject)
+                     ? op.info->subObject(*op.object)
+                     : nullptr;
+    }
+    if (!target)
+        return {};
+    const QStringView name = dot >= 0 ? QStringView(path).mid(dot + 1) : QStringView(path);
+    return {target, target->classInfo().findDefined(name)};
 }
 
 static std::optional<DefinedValue> toDefined(const StreamValue& v)
@@ -320,106 +372,81 @@ static std::optional<DefinedValue> toDefined(const StreamValue& v)
     }
 }
 
-void ListReader::applyValue(Component& c, const QString& path, const StreamValue& v)
+void ListReader::applyValue(Component& c, const QString& path, const PropertyPath& pp, const StreamValue& v)
 {
-    // Every integer property is 32 bits wide: a larger stored number is damage,
-    // never a value to cut down to something else.
-    if (v.isInteger() && (v.integer < INT32_MIN || v.integer > INT32_MAX))
-        throw StreamError(QStringLiteral("property %1 of %2 is out of range (%3)").arg(path, c.name()).arg(v.integer));
-    if (v.isNumber() && !std::isfinite(v.toReal()))
-        throw StreamError(QStringLiteral("property %1 of %2 is not a finite number").arg(path, c.name()));
-    for (const StreamValue& item : v.items) {
-        if (item.isNumber() && !std::isfinite(item.toReal()))
-            throw StreamError(QStringLiteral("property %1 of %2 holds a number that is not finite").arg(path, c.name()));
-    }
-    if (PropertyPath pp = resolveProperty(c, path)) {
-        const PropInfo& p = *pp.info;
-        std::optional<PropValue> value;
-        switch (p.kind) {
-        case PropKind::Integer:
-            if (v.isInteger()) value = v.integer;
-            break;
-        case PropKind::Boolean:
-            if (v.type == ValueType::True || v.type == ValueType::False)
-                value = v.type == ValueType::True;
-            else if (v.type == ValueType::Ident && v.text.compare(u"True", Qt::CaseInsensitive) == 0)
-                value = true;
-            else if (v.type == ValueType::Ident && v.text.compare(u"False", Qt::CaseInsensitive) == 0)
-                value = false;
-            break;
-        case PropKind::Enum: {
-            QString ident = v.text;
-            if (v.type == ValueType::True) ident = QStringLiteral("True");
-            if (v.type == ValueType::False) ident = QStringLiteral("False");
-            if ((v.type == ValueType::Ident || v.type == ValueType::True || v.type == ValueType::False) && p.enumType) {
-                const int ord = p.enumType->ordinalOf(ident);
-                if (ord >= 0) value = int64_t(ord);
-            }
-            break;
+    const PropInfo& p = *pp.info;
+    std::optional<PropValue> value;
+    switch (p.kind) {
+    case PropKind::Integer:
+        if (v.isInteger()) value = v.integer;
+        break;
+    case PropKind::Boolean:
+        if (v.type == ValueType::True || v.type == ValueType::False)
+            value = v.type == ValueType::True;
+        else if (v.type == ValueType::Ident && v.text.compare(u"True", Qt::CaseInsensitive) == 0)
+            value = true;
+        else if (v.type == ValueType::Ident && v.text.compare(u"False", Qt::CaseInsensitive) == 0)
+            value = false;
+        break;
+    case PropKind::Enum: {
+        QString ident = v.text;
+        if (v.type == ValueType::True) ident = QStringLiteral("True");
+        if (v.type == ValueType::False) ident = QStringLiteral("False");
+        if ((v.type == ValueType::Ident || v.type == ValueType::True || v.type == ValueType::False) && p.enumType) {
+            const int ord = p.enumType->ordinalOf(ident);
+            if (ord >= 0) value = int64_t(ord);
         }
-        case PropKind::Set:
-            if (v.type == ValueType::Set && p.enumType) {
-                SetBits bits;
-                for (const QString& m : v.setMembers) {
-                    const int ord = p.enumType->ordinalOf(m);
-                    if (ord >= 0 && ord < 32) bits.bits |= 1u << ord;   // unknown members are dropped
-                }
-                value = bits;
-            }
-            break;
-        case PropKind::Float:
-            if (v.isNumber()) value = v.toReal();
-            break;
-        case PropKind::String:
-            if (v.isText()) value = v.text;
-            break;
-        case PropKind::Color:
-        case PropKind::Cursor:
-        case PropKind::Charset:
-            if (v.isInteger())
-                value = v.integer;
-            else if (v.type == ValueType::Ident) {
-                if (auto n = valueOfName(*namedKind(p.kind), v.text))
-                    value = int64_t(*n);
-            }
-            break;
-        case PropKind::Reference:
-            if (v.type == ValueType::Nil) {
-                value = static_cast<Component*>(nullptr);
-            } else if (v.type == ValueType::Ident) {
-                fixups_.push_back(Fixup{&c, path, v.text});
-                return;
-            }
-            break;
-        case PropKind::Event:
-            if (v.type == ValueType::Nil) value = EventName{};
-            else if (v.type == ValueType::Ident) value = EventName{v.text};
-            break;
-        case PropKind::Object:
-            break;
-        }
-        if (!value || !p.set || !p.set(*pp.object, *value))
-            error(QStringLiteral("property %1 of %2 cannot take its value").arg(path, c.name()));
-        return;
+        break;
     }
+    case PropKind::Set:
+        if (v.type == ValueType::Set && p.enumType) {
+            SetBits bits;
+            for (const QString& m : v.setMembers) {
+                const int ord = p.enumType->ordinalOf(m);
+                if (ord >= 0 && ord < 32) bits.bits |= 1u << ord;   // unknown members are dropped
+            }
+            value = bits;
+        }
+        break;
+    case PropKind::Float:
+        if (v.isNumber()) value = v.toReal();
+        break;
+    case PropKind::String:
+        if (v.isText()) value = v.text;
+        break;
+    case PropKind::Color:
+    case PropKind::Cursor:
+    case PropKind::Charset:
+        if (v.isInteger())
+            value = v.integer;
+        else if (v.type == ValueType::Ident) {
+            if (auto n = valueOfName(*namedKind(p.kind), v.text))
+                value = int64_t(*n);
+        }
+        break;
+    case PropKind::Reference:
+        if (v.type == ValueType::Nil) {
+            value = static_cast<Component*>(nullptr);
+        } else if (v.type == ValueType::Ident) {
+            fixups_.push_back(Fixup{&c, path, v.text});
+            return;
+        }
+        break;
+    case PropKind::Event:
+        if (v.type == ValueType::Nil) value = EventName{};
+        else if (v.type == ValueType::Ident) value = EventName{v.text};
+        break;
+    case PropKind::Object:
+        break;
+    }
+    if (!value || !p.set || !p.set(*pp.object, *value))
+        error(QStringLiteral("property %1 of %2 cannot take its value").arg(path, c.name()));
+}
 
-    // Not published: offer it to the defined properties of the (sub-)object.
-    const qsizetype dot = path.lastIndexOf(u'.');
-    Persistent* target = &c;
-    if (dot >= 0) {
-        const QString objectPath = path.left(dot);
-        PropertyPath op = resolveProperty(c, objectPath);
-        target = (op && op.info->kind == PropKind::Object && op.info->subObject)
-                     ? op.info->subObject(*op.object)
-                     : nullptr;
-    }
-    const DefinedProp* d = target ? target->classInfo().findDefined(dot >= 0 ? QStringView(path).mid(dot + 1) : QStringView(path)) : nullptr;
-    if (!d) {
-        error(QStringLiteral("unknown property %1 of %2").arg(path, c.name()));
-        return;
-    }
+void ListReader::applyDefined(Component& c, const QString& path, const DefinedTarget& d, const StreamValue& v)
+{
     const std::optional<DefinedValue> dv = toDefined(v);
-    if (!dv || !d->set || !d->set(*target, *dv))
+    if (!dv || !d.prop->set || !d.prop->set(*d.object, *dv))
         error(QStringLiteral("property %1 of %2 cannot take its value").arg(path, c.name()));
 }
 

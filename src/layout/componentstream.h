@@ -28,6 +28,9 @@ struct ComponentReadOptions {
     // Decides whether an error of one property or one entry is skipped.
     // Without a hook every such error ends the read with a StreamError.
     std::function<bool(const QString& message)> errorHook;
+    // Refuses numbers no known property can hold (integers beyond 32 bits,
+    // values that are not finite). Off for what this program wrote itself.
+    bool checkNumbers = true;
     // Runs after each top-level entry with the component read, or null when skipped.
     std::function<void(Component*)> perEntry;
 };

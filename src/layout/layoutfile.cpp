@@ -279,8 +279,10 @@ QByteArray TQRDLoader::writeLayout(bool withDataSets)
 
 namespace {
 
-// Frees every band and element of the container.
-void clearReport(Container* owner)
+// Frees every band and element of the container and puts the report's page
+// back to its designed state, so nothing of the layout before is left for a
+// load to build on.
+void clearReport(Container* owner, TQRDesignReport& report)
 {
     for (Component* c : owner->components()) {
         if (hasProperty(*c, u"ParentBand"))
@@ -298,6 +300,7 @@ void clearReport(Container* owner)
             }
         }
     }
+    resetPage(report.page);
 }
 
 TDataSetComponent* nthDataSource(const std::vector<Container*>& containers, int n)
@@ -319,10 +322,7 @@ bool TQRDLoader::readLayout(const QByteArray& data, qsizetype offset, bool withD
     Container* owner = this->owner();
     if (!r || !owner)
         return false;
-    const CodePage& cp = CodePage::layout();
     ByteReader in(data, offset);
-    script.lines.clear();
-
     if (in.bytesLeft() < 2) {
         showErrorWithCause(u"Error in reportfile", in.bytesLeft() == 0 ? QStringLiteral("the file is empty")
                                                                        : QStringLiteral("the file is cut short"));
@@ -339,136 +339,170 @@ bool TQRDLoader::readLayout(const QByteArray& data, qsizetype offset, bool withD
     // A load that fails part way puts the report back as it was, with the
     // data sets it had when the load replaces them.
     const QByteArray snapshot = writeLayout(withDataSets);
-    QList<QByteArray> paramMarks;
-
-    struct KeptRichText {
-        QString name;
-        QByteArray bytes;
-    };
     std::vector<KeptRichText> richTexts;
-
     try {
-        script.lines.clear();
-        clearReport(owner);
-        if (withDataSets)
-            destroyDataSets();
-        r->setLayoutSuspended(true);
-
-        bool ended = false;
-        while (!ended && !in.atEnd()) {
-            const uint16_t tag = in.u16();
-            switch (tag) {
-            case TagEnd:
-                ended = true;
-                break;
-            case TagTitle:
-                in.skip(in.u16());
-                break;
-            case TagCustomData: {
-                const QByteArray bytes = in.bytes(in.u16()).toByteArray();
-                if (onLoadReport)
-                    onLoadReport(bytes);
-                break;
-            }
-            case TagPrinter: {
-                const uint16_t length = in.u16();
-                QByteArray body(kPrinterRecordSize, '\0');
-                const QByteArrayView stored = in.bytes(length);
-                std::copy_n(stored.begin(), std::min<qsizetype>(stored.size(), kPrinterRecordSize), body.begin());
-                if (saveLoadPrinterSetup) {
-                    ByteReader p(body);
-                    const uint8_t bin = p.u8();
-                    const int32_t copies = p.i32();
-                    ByteReader nameBuffer(p.bytes(256));
-                    const QString name = nameBuffer.shortString(cp);
-                    const bool duplex = p.u8() != 0;
-                    if (!name.isEmpty() && findPrinter) {
-                        const int index = findPrinter(name);
-                        if (index >= 0)
-                            r->printerSettings.printerIndex = index;
-                    }
-                    r->printerSettings.outputBin = bin < BinCount ? static_cast<TQRBin>(bin) : TQRBin::Auto;
-                    r->printerSettings.copies = copies;
-                    r->printerSettings.duplex = duplex;
-                }
-                break;
-            }
-            case TagReport: {
-                const uint16_t length = in.u16();
-                QByteArray body(kReportRecordSize, '\0');
-                const QByteArrayView stored = in.bytes(length);
-                std::copy_n(stored.begin(), std::min<qsizetype>(stored.size(), kReportRecordSize), body.begin());
-                QString dataSetName;
-                const int16_t ref = readReportRecord(body, in, *r, cp, &dataSetName);
-                applyDataSetReference(ref, dataSetName, *r);
-                break;
-            }
-            case TagScript: {
-                const uint32_t size = in.u32();
-                script.setLines(splitLines(cp.decode(in.bytes(size))));
-                break;
-            }
-            case TagDataSets: {
-                const uint32_t size = in.u32();
-                const QByteArray block = in.bytes(size).toByteArray();
-                if (withDataSets)
-                    readDataSets(block);
-                break;
-            }
-            case TagQueryParams:
-                for (QByteArray mark = in.shortStringBytes(); mark != "\\"; mark = in.shortStringBytes()) {
-                    if (withDataSets)
-                        paramMarks << mark;
-                }
-                break;
-            case TagRichText: {
-                const QString name = in.shortString(cp);
-                const uint32_t size = in.u32();
-                richTexts.push_back({name, in.bytes(size).toByteArray()});
-                break;
-            }
-            case TagObsolete: {
-                const uint32_t count = in.u32();
-                for (uint32_t i = 0; i < count; ++i)
-                    in.skip(in.u32());
-                break;
-            }
-            default:
-                throw StreamError(QStringLiteral("unknown record %1").arg(tag));
-            }
-        }
-
-        ComponentReadOptions options;
-        options.owner = owner;
-        options.parent = r;
-        options.nameHook = [owner](const QString& name) {
-            return name.isEmpty() || owner->isNameFree(name) ? name : owner->nextFreeName(name);
-        };
-        options.errorHook = [](const QString&) { return true; };
-        readComponentList(in, options, cp);
-        applyParamMarks(paramMarks);
-        // Files are checked; snapshots (undo, the restore below) hold what
-        // this program had in memory, which must come back whatever it is.
-        if (withDataSets)
-            checkLayoutNumbers(*r, *owner);
+        // Files are checked; snapshots (undo) hold what this program had in
+        // memory, which must come back whatever it is.
+        readBody(in, withDataSets, withDataSets, richTexts);
     } catch (const StreamError& e) {
-        // Put the report back as it was before the load.
-        try {
-            clearReport(owner);
-            r->setLayoutSuspended(false);
-            // What the old data sets said when they opened was said before.
-            MessageSink* sink = std::exchange(messageSink, nullptr);
-            if (!snapshot.isEmpty())
-                readLayout(snapshot, 0, withDataSets);
-            messageSink = sink;
-        } catch (const StreamError&) {
-        }
-        r->setLayoutSuspended(false);
+        restoreSnapshot(snapshot, withDataSets);
         r->setUnits(savedUnits);
         showErrorWithCause(u"Error in reportfile", e.message());
         return false;
     }
+    finishLoad(richTexts);
+    r->setUnits(savedUnits);
+    return true;
+}
 
+void TQRDLoader::restoreSnapshot(const QByteArray& snapshot, bool withDataSets)
+{
+    TQRDesignReport& r = *report_;
+    // What the old data sets said when they opened was said before.
+    MessageSink* sink = std::exchange(messageSink, nullptr);
+    std::vector<KeptRichText> richTexts;
+    bool restored = false;
+    try {
+        ByteReader in(snapshot);
+        const uint16_t word = in.u16();
+        if (word != kFormatWord)
+            throw StreamError(QStringLiteral("not a snapshot of this program"));
+        script.lines.clear();
+        // Read as it was taken: no new snapshot, no checks, no second restore.
+        readBody(in, withDataSets, false, richTexts);
+        restored = true;
+    } catch (const StreamError&) {
+    }
+    if (restored) {
+        finishLoad(richTexts);
+    } else {
+        // Never a loop of restores: what is left is an empty report.
+        clearReport(owner(), r);
+        if (withDataSets)
+            destroyDataSets();
+        script.lines.clear();
+        r.setLayoutSuspended(false);
+        r.afterLoad();
+    }
+    messageSink = sink;
+}
+
+void TQRDLoader::readBody(ByteReader& in, bool withDataSets, bool checkNumbers, std::vector<KeptRichText>& richTexts)
+{
+    TQRDesignReport* r = report_;
+    Container* owner = this->owner();
+    const CodePage& cp = CodePage::layout();
+    QList<QByteArray> paramMarks;
+
+    script.lines.clear();
+    clearReport(owner, *r);
+    if (withDataSets)
+        destroyDataSets();
+    r->setLayoutSuspended(true);
+
+    bool ended = false;
+    while (!ended && !in.atEnd()) {
+        const uint16_t tag = in.u16();
+        switch (tag) {
+        case TagEnd:
+            ended = true;
+            break;
+        case TagTitle:
+            in.skip(in.u16());
+            break;
+        case TagCustomData: {
+            const QByteArray bytes = in.bytes(in.u16()).toByteArray();
+            if (onLoadReport)
+                onLoadReport(bytes);
+            break;
+        }
+        case TagPrinter: {
+            const uint16_t length = in.u16();
+            QByteArray body(kPrinterRecordSize, '\0');
+            const QByteArrayView stored = in.bytes(length);
+            std::copy_n(stored.begin(), std::min<qsizetype>(stored.size(), kPrinterRecordSize), body.begin());
+            if (saveLoadPrinterSetup) {
+                ByteReader p(body);
+                const uint8_t bin = p.u8();
+                const int32_t copies = p.i32();
+                ByteReader nameBuffer(p.bytes(256));
+                const QString name = nameBuffer.shortString(cp);
+                const bool duplex = p.u8() != 0;
+                if (!name.isEmpty() && findPrinter) {
+                    const int index = findPrinter(name);
+                    if (index >= 0)
+                        r->printerSettings.printerIndex = index;
+                }
+                r->printerSettings.outputBin = bin < BinCount ? static_cast<TQRBin>(bin) : TQRBin::Auto;
+                r->printerSettings.copies = copies;
+                r->printerSettings.duplex = duplex;
+            }
+            break;
+        }
+        case TagReport: {
+            const uint16_t length = in.u16();
+            QByteArray body(kReportRecordSize, '\0');
+            const QByteArrayView stored = in.bytes(length);
+            std::copy_n(stored.begin(), std::min<qsizetype>(stored.size(), kReportRecordSize), body.begin());
+            QString dataSetName;
+            const int16_t ref = readReportRecord(body, in, *r, cp, &dataSetName);
+            applyDataSetReference(ref, dataSetName, *r);
+            break;
+        }
+        case TagScript: {
+            const uint32_t size = in.u32();
+            script.setLines(splitLines(cp.decode(in.bytes(size))));
+            break;
+        }
+        case TagDataSets: {
+            const uint32_t size = in.u32();
+            const QByteArray block = in.bytes(size).toByteArray();
+            if (withDataSets)
+                readDataSets(block);
+            break;
+        }
+        case TagQueryParams:
+            for (QByteArray mark = in.shortStringBytes(); mark != "\\"; mark = in.shortStringBytes()) {
+                if (withDataSets)
+                    paramMarks << mark;
+            }
+            break;
+        case TagRichText: {
+            const QString name = in.shortString(cp);
+            const uint32_t size = in.u32();
+            richTexts.push_back({name, in.bytes(size).toByteArray()});
+            break;
+        }
+        case TagObsolete: {
+            const uint32_t count = in.u32();
+            for (uint32_t i = 0; i < count; ++i)
+                in.skip(in.u32());
+            break;
+        }
+        default:
+            throw StreamError(QStringLiteral("unknown record %1").arg(tag));
+        }
+    }
+
+    ComponentReadOptions options;
+    options.owner = owner;
+    options.parent = r;
+    options.nameHook = [owner](const QString& name) {
+        return name.isEmpty() || owner->isNameFree(name) ? name : owner->nextFreeName(name);
+    };
+    options.errorHook = [](const QString&) { return true; };
+    options.checkNumbers = checkNumbers;
+    readComponentList(in, options, cp);
+    applyParamMarks(paramMarks);
+    if (checkNumbers)
+        checkLayoutNumbers(*r, *owner);
+}
+
+void TQRDLoader::finishLoad(const std::vector<KeptRichText>& richTexts)
+{
+    TQRDesignReport* r = report_;
+    Container* owner = this->owner();
+    const CodePage& cp = CodePage::layout();
     for (Component* c : owner->components()) {
         if (hasProperty(*c, u"QRDesigner"))
             cm::setProperty(*c, u"QRDesigner", static_cast<Component*>(this));
@@ -494,8 +528,6 @@ bool TQRDLoader::readLayout(const QByteArray& data, qsizetype offset, bool withD
     routeCalcFields();
     r->setLayoutSuspended(false);
     r->afterLoad();
-    r->setUnits(savedUnits);
-    return true;
 }
 
 void TQRDLoader::applyDataSetReference(int16_t ref, const QString& dataSetName, TQRDesignReport& r)

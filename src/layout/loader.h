@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 #include <functional>
+#include <vector>
 
 namespace cm {
 
@@ -103,6 +104,21 @@ protected:
     bool readLayout(const QByteArray& data, qsizetype offset, bool withDataSets) override;
 
 private:
+    struct KeptRichText {
+        QString name;
+        QByteArray bytes;
+    };
+    // Clears the report and reads the records and the component list after
+    // the format word into it; throws StreamError. `checkNumbers`: files are
+    // checked, what this program wrote from memory is not.
+    void readBody(ByteReader& in, bool withDataSets, bool checkNumbers, std::vector<KeptRichText>& richTexts);
+    // The steps after a whole read: references to the designer, rich texts,
+    // captions, data sets, the report's arrangement.
+    void finishLoad(const std::vector<KeptRichText>& richTexts);
+    // Puts back the snapshot a failed load took, as it was taken: unchecked,
+    // without a snapshot of its own. If even that fails, the report is left
+    // empty; it never recurses.
+    void restoreSnapshot(const QByteArray& snapshot, bool withDataSets);
     void applyDataSetReference(int16_t ref, const QString& dataSetName, TQRDesignReport& r);
     // The data-set block (record 257) and the query parameter record (104).
     void writeDataSets(ByteWriter& out);

@@ -38,6 +38,15 @@ void readFontRecord(ByteReader& in, TQRFont& font, const CodePage& cp)
     font.setStyle(SetBits{static_cast<uint32_t>(style & 0x0F)});
 }
 
+void resetPage(TQRPage& p)
+{
+    p.setColumns(1);
+    p.setRuler(true);
+    p.values = {100, 2970, 100, 2100, 100, 100, 0};
+    p.setOrientation(TQROrientation::poPortrait);
+    p.setPaperSize(TQRPaperSize::A4);
+}
+
 void writeStringBuffer(ByteWriter& out, const QString& text, int size, const CodePage& cp)
 {
     const qsizetype start = out.pos();

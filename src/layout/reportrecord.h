@@ -17,6 +17,12 @@ void writeStringBuffer(ByteWriter& out, const QString& text, int size, const Cod
 void writeFontRecord(ByteWriter& out, const TQRFont& font, const CodePage& cp);
 void readFontRecord(ByteReader& in, TQRFont& font, const CodePage& cp);
 
+// Every page setting back to the designed state: A4 portrait, one column,
+// 10 mm margins, no column space, the ruler shown. Paper that is neither
+// named nor custom takes no width or length from a record, so every load
+// starts from here, never from the page of the layout before.
+void resetPage(TQRPage& page);
+
 // Writes the record body (356 bytes) and its trailer. The page values are
 // written in the report's current units.
 void writeReportRecord(ByteWriter& out, TQRCustomReport& report, int16_t dataSetRef,

@@ -1,5 +1,7 @@
 #include "layout/workspace.h"
 
+#include "layout/reportrecord.h"
+
 namespace cm {
 
 Workspace::Workspace()
@@ -34,12 +36,7 @@ void Workspace::resetReport()
     r.font().setName(QStringLiteral("Arial"));
     r.font().setHeight(-13);
     r.frame = TQRFrame();
-    r.page.setOrientation(TQROrientation::poPortrait);
-    r.page.setPaperSize(TQRPaperSize::A4);
-    r.page.setColumns(1);
-    for (TQRPage::Index i : {TQRPage::Top, TQRPage::Bottom, TQRPage::Left, TQRPage::Right})
-        r.page.values[i] = 100;
-    r.page.values[TQRPage::ColSpace] = 0;
+    resetPage(r.page);
     r.options = SetBits{FirstPageHeader | LastPageFooter};
     r.setPrintIfEmpty(true);
     r.snapToGrid = true;

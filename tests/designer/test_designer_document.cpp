@@ -2,6 +2,7 @@
 #include "designerfixture.h"
 #include "designer/recoverystore.h"
 #include "engine/pages/qrprinter.h"
+#include "layout/reportrecord.h"
 
 #include <QFile>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QPicture>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <limits>
 
 namespace cm::test {
 namespace {
@@ -41,6 +43,48 @@ TEST_F(DocumentTest, FailedLoadKeepsFileNameAndReport)
 
     EXPECT_TRUE(doc.load(good));
     EXPECT_FALSE(doc.isModified());
+}
+
+// A damaged file whose page record is applied before its bad record: the
+// layout open before (unnamed paper, zoom 116, no elements) comes back with
+// its unsaved changes, and the program lives on.
+TEST_F(DocumentTest, DamagedPageThenBadRecordKeepsTheOpenLayout)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.QR2"));
+    report().page.setPaperSize(TQRPaperSize::Default);
+    doc.setZoom(116);
+    ASSERT_TRUE(doc.save(good));
+    ASSERT_TRUE(doc.load(good));
+
+    Workspace source;
+    source.report->page.setPaperSize(TQRPaperSize::Custom);
+    source.report->page.values.fill(std::numeric_limits<Extended>::quiet_NaN());
+    QByteArray damaged;
+    ByteWriter out(damaged);
+    out.u16(0x0406);
+    out.u16(255);
+    out.u16(kReportRecordSize);
+    writeReportRecord(out, *source.report, 0, QString(), source.report->name(), CodePage::layout());
+    out.u16(999);
+    const QString bad = dir.filePath(QStringLiteral("bad.QR2"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+    f.close();
+
+    doc.beginChange();
+    report().reportTitle = QStringLiteral("unsaved");
+    doc.endChange();
+    const QByteArray before = doc.layoutBytes();
+    EXPECT_FALSE(doc.load(bad));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].contains(QStringLiteral("unknown record 999"))) << boxes.shown[0].toStdString();
+    EXPECT_EQ(doc.layoutBytes(), before);
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(doc.zoom(), 116);
+    EXPECT_TRUE(doc.undo());
+    EXPECT_EQ(report().reportTitle, QString());
 }
 
 TEST_F(DocumentTest, FailedSaveKeepsModifiedAndFileName)

@@ -1,6 +1,7 @@
 // Damaged numbers in layout files: every one is refused with its cause and
 // the layout loaded before stays as it was.
 #include "layout/demolayouts.h"
+#include "layout/streamvalue.h"
 #include "layout/workspace.h"
 
 #include <functional>
@@ -114,4 +115,55 @@ TEST(LayoutNumbers, TheLargestValuesStillLoad)
     EXPECT_EQ(ws.report->page.values[TQRPage::Len], kMaxNativeLength);
     EXPECT_EQ(firstLabel(ws).size.values[TQRPrintableSize::L], -kMaxNativeLength);
     EXPECT_EQ(firstLabel(ws).font().size(), kMaxFontPoints);
+}
+
+// Properties this program does not know are stepped over by their type
+// byte whatever they hold; the range checks are for the ones it knows.
+TEST(LayoutNumbers, UnknownPropertiesOfAnyNumberLoad)
+{
+    struct Unknown {
+        const char* what;
+        std::function<void(ByteWriter&)> value;
+    };
+    const std::vector<Unknown> unknowns = {
+        {"64-bit integer", [](ByteWriter& out) { out.u8(19); out.i64(int64_t(1) << 40); }},
+        {"smallest 64-bit integer", [](ByteWriter& out) { out.u8(19); out.i64(INT64_MIN); }},
+        {"extended not a number", [](ByteWriter& out) { writeExtended(out, kNaN); }},
+        {"extended infinite", [](ByteWriter& out) { writeExtended(out, -kInf); }},
+        {"list with an infinite number",
+         [](ByteWriter& out) { writeExtendedList(out, {1, kInf}); }},
+    };
+
+    Workspace source;
+    buildDemoCard(source);
+    const QByteArray card = source.designer->writeLayout(true);
+    for (const Unknown& u : unknowns) {
+        SCOPED_TRACE(u.what);
+        // The detail band again, with the unknown property between two known ones.
+        QByteArray extra;
+        ByteWriter out(extra);
+        out.bytes("TPF0");
+        out.shortString(u"TQRDesignBand");
+        out.shortString(u"Extra");
+        out.shortString(u"BandType");
+        writeIdent(out, u"rbSummary");
+        out.shortString(u"FutureProperty");
+        u.value(out);
+        out.shortString(u"Color");
+        writeIdent(out, u"clRed");
+        out.u8(0);
+        out.u8(0);
+        QByteArray bytes = card;
+        bytes.insert(bytes.size() - 1, extra);
+
+        Workspace ws;
+        CollectingMessageSink sink;
+        ws.designer->messageSink = &sink;
+        ASSERT_TRUE(ws.designer->loadFromData(bytes));
+        EXPECT_TRUE(sink.messages.isEmpty());
+        auto* band = dynamic_cast<TQRDesignBand*>(ws.window.findComponent(u"Extra"));
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->bandType(), TQRBandType::rbSummary);
+        EXPECT_EQ(band->color(), TColor(0x0000FF));
+    }
 }
