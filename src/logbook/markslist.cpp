@@ -1,7 +1,8 @@
 #include "logbook/markslist.h"
 
+#include "base/atomicfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace cm {
@@ -22,13 +23,7 @@ bool writeMarksList(const QString& path, const MarksList& list, const QStringLis
             text += ' ' + calls[qsizetype(i)].toUtf8();
         text += '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, text, error);
 }
 
 std::optional<MarksList> readMarksList(const QString& path, QString* error)
