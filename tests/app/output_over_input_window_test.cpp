@@ -1,6 +1,7 @@
 // The window's exports never replace the logbook or the layout: a file box
 // answered with one of them is refused with a message, and the file stays.
 #include "windowfixture.h"
+#include "exportdriver.h"
 #include "logbook_fixtures.h"
 
 #include "app/previewwindow.h"
@@ -35,8 +36,12 @@ TEST_F(WindowTest, AnExportNeverReplacesTheLogbook)
     for (const char* command : {"Export", "SaveReport"}) {
         SCOPED_TRACE(command);
         boxes.shown.clear();
-        boxes.fileNames.push_back(link);
-        preview->action(QString::fromLatin1(command))->trigger();
+        if (QLatin1String(command) == QLatin1String("Export")) {
+            exportCards(*preview, {ExportChoice::Format::Pdf, link});
+        } else {
+            boxes.fileNames.push_back(link);
+            preview->action(QString::fromLatin1(command))->trigger();
+        }
         const QString expected = QStringLiteral("error: the output \"%1\" is the logbook \"%2\" (the same file)").arg(link, log);
         EXPECT_TRUE(std::any_of(boxes.shown.begin(), boxes.shown.end(),
                                 [&](const QString& s) { return s.startsWith(expected); }))
