@@ -3,6 +3,7 @@
 // read, tips that explain terse words, the record buttons and the column
 // titles of the Data tab, numeric boxes wide enough to read.
 #include "windowfixture.h"
+#include "windowhelpers.h"
 
 #include "app/datatab.h"
 #include "app/dialogs/datafielddialog.h"
@@ -60,22 +61,6 @@ void selectOnly(MainWindow& w, std::initializer_list<Component*> items)
     for (Component* c : items)
         w.designer().select(c);
     settle();
-}
-
-// Runs `answer` on the next modal dialog once it is shown.
-void whenDialogShows(std::function<void(QDialog&)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(*d);
-    });
-    timer->start();
 }
 
 QImage render(const QIcon& icon) { return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32); }

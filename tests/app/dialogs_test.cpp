@@ -2,6 +2,7 @@
 // leaves the layout as it was on Cancel; the key filters and arrows of
 // their numeric boxes; cancelling right after an insert removes the element.
 #include "windowfixture.h"
+#include "windowhelpers.h"
 
 #include "app/dialogs/blockdialog.h"
 #include "app/dialogs/dialogbase.h"
@@ -35,22 +36,6 @@ using namespace cm;
 namespace {
 
 // Runs `answer` on the next modal dialog once it is shown; with a name,
-// on the next one of that object name (a dialog opened from a dialog).
-void whenDialogShows(std::function<void(QDialog&)> answer, const QString& name = {})
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, name] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || (!name.isEmpty() && d->objectName() != name))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(*d);
-    });
-    timer->start();
-}
-
 template <class T>
 T& child(QDialog& d, const QString& name)
 {

@@ -1,6 +1,7 @@
 // Texts on a photo card: the Transparent button for the whole selection and
 // the option "New texts are transparent", kept for the next start.
 #include "windowfixture.h"
+#include "windowhelpers.h"
 
 #include "app/mainactions.h"
 #include "designer/designercore.h"
@@ -17,26 +18,6 @@
 #include <functional>
 
 using namespace cm;
-
-namespace {
-
-// Runs `answer` on the next modal dialog once it is shown.
-void whenDialogShows(std::function<void(QDialog&)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(*d);
-    });
-    timer->start();
-}
-
-} // namespace
 
 TEST_F(WindowTest, TransparentButtonSwitchesTheWholeSelectionInOneStep)
 {

@@ -2,6 +2,7 @@
 // openings, the page position beside the buttons' tips, and a toolbar that
 // fits the window; the page position is read by screen readers.
 #include "windowfixture.h"
+#include "windowhelpers.h"
 
 #include "app/previewcontrol.h"
 #include "app/previewwindow.h"
@@ -22,18 +23,6 @@ using namespace cm;
 
 namespace {
 
-PreviewWindow* openPreview(MainWindow& w)
-{
-    w.preview();
-    PreviewWindow* preview = w.previewWindow();
-    if (preview) {
-        QApplication::setActiveWindow(preview);
-        preview->activateWindow();
-        QCoreApplication::processEvents();
-    }
-    return preview;
-}
-
 void closePreview(MainWindow& w)
 {
     if (PreviewWindow* p = w.previewWindow())
@@ -53,14 +42,14 @@ QToolButton* buttonFor(PreviewWindow& p, const char* name)
 TEST_F(WindowTest, PreviewKeepsItsZoomModeBetweenOpenings)
 {
     auto w = startWindow();
-    PreviewWindow* p = openPreview(*w);
+    PreviewWindow* p = openActivePreview(*w);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->control().zoomState(), PreviewZoomState::ToWidth);   // the first time
     QTest::mouseClick(buttonFor(*p, "ZoomFit"), Qt::LeftButton);
     EXPECT_EQ(p->control().zoomState(), PreviewZoomState::ToFit);
     closePreview(*w);
 
-    p = openPreview(*w);
+    p = openActivePreview(*w);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->control().zoomState(), PreviewZoomState::ToFit);
     EXPECT_TRUE(p->action(QStringLiteral("ZoomFit"))->isChecked());
@@ -68,7 +57,7 @@ TEST_F(WindowTest, PreviewKeepsItsZoomModeBetweenOpenings)
     QTest::mouseClick(buttonFor(*p, "Zoom100"), Qt::LeftButton);
     closePreview(*w);
 
-    p = openPreview(*w);
+    p = openActivePreview(*w);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->control().zoomState(), PreviewZoomState::Other);
     EXPECT_EQ(p->control().zoom(), 100);
@@ -81,7 +70,7 @@ TEST_F(WindowTest, PreviewPagePositionStaysBesideTheButtonsTipsAndIsRead)
     QList<QObject*> heard;
     setStatusAnnouncementObserver([&heard](QObject* source, QAccessible::Event) { heard << source; });
     auto w = startWindow();
-    PreviewWindow* p = openPreview(*w);
+    PreviewWindow* p = openActivePreview(*w);
     ASSERT_TRUE(p);
     auto* panel = p->findChild<QLabel*>(QStringLiteral("PagePanel"));
     ASSERT_TRUE(panel);
@@ -110,7 +99,7 @@ TEST_F(WindowTest, PreviewPagePositionStaysBesideTheButtonsTipsAndIsRead)
 TEST_F(WindowTest, PreviewOpensWithItsWholeToolbarShown)
 {
     auto w = startWindow();
-    PreviewWindow* p = openPreview(*w);
+    PreviewWindow* p = openActivePreview(*w);
     ASSERT_TRUE(p);
     auto* bar = p->findChild<QToolBar*>(QStringLiteral("PreviewToolbar"));
     ASSERT_TRUE(bar);

@@ -1,6 +1,7 @@
 // The preview window on a run of the demo cards (300 QSOs): page position,
 // navigation keys, zoom states, closing during the run, report files.
 #include "windowfixture.h"
+#include "windowhelpers.h"
 
 #include "app/previewcontrol.h"
 #include "app/previewwindow.h"
@@ -21,18 +22,6 @@ namespace {
 
 constexpr int DemoCards = 300;
 
-PreviewWindow* openPreview(MainWindow& w)
-{
-    w.preview();
-    PreviewWindow* preview = w.previewWindow();
-    if (preview) {
-        QApplication::setActiveWindow(preview);
-        preview->activateWindow();
-        QCoreApplication::processEvents();
-    }
-    return preview;
-}
-
 int fitZoom(const PreviewControl& c)
 {
     const QSizeF page = c.pagePixels();
@@ -46,7 +35,7 @@ int widthZoom(const PreviewControl& c) { return int(std::lround(c.width() / c.pa
 TEST_F(WindowTest, PreviewPagesThroughTheCardsWithTheKeysAndStopsAtBothEnds)
 {
     auto w = startWindow();
-    PreviewWindow* preview = openPreview(*w);
+    PreviewWindow* preview = openActivePreview(*w);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pages().state(), TQRPrinterState::Finished);
     EXPECT_EQ(preview->statusText(), QStringLiteral("Page 1 of %1").arg(DemoCards));
@@ -87,7 +76,7 @@ TEST_F(WindowTest, PreviewPagesThroughTheCardsWithTheKeysAndStopsAtBothEnds)
 TEST_F(WindowTest, PreviewZoomStatesFollowResizing)
 {
     auto w = startWindow();
-    PreviewWindow* preview = openPreview(*w);
+    PreviewWindow* preview = openActivePreview(*w);
     ASSERT_NE(preview, nullptr);
     PreviewControl& control = preview->control();
     preview->showNormal();
@@ -166,7 +155,7 @@ TEST_F(WindowTest, ClosingThePreviewDuringTheRunStopsIt)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 
     // The window works on: a new preview makes every card.
-    PreviewWindow* again = openPreview(*w);
+    PreviewWindow* again = openActivePreview(*w);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pages().pageCount(), DemoCards);
     again->close();
@@ -175,7 +164,7 @@ TEST_F(WindowTest, ClosingThePreviewDuringTheRunStopsIt)
 TEST_F(WindowTest, PreviewReportFilesLoadSaveAndAMissingFile)
 {
     auto w = startWindow();
-    PreviewWindow* preview = openPreview(*w);
+    PreviewWindow* preview = openActivePreview(*w);
     ASSERT_NE(preview, nullptr);
     preview->lastPage();
 
@@ -212,7 +201,7 @@ TEST_F(WindowTest, PreviewTellsOfTextsThatDidNotFit)
     call->size.pushPixelUnits();
     call->size.setWidth(3);
     call->size.popUnits();
-    PreviewWindow* preview = openPreview(*w);
+    PreviewWindow* preview = openActivePreview(*w);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->warningText().startsWith(
         QStringLiteral("CallSign did not fit on %1 cards: 1, 2, 3, 4, 5").arg(DemoCards)))
