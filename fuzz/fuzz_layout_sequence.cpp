@@ -4,7 +4,7 @@
 // (split at "QR2|", up to three) into the same workspace. A load that fails
 // must leave the layout exactly as it was; one that succeeds must write and
 // load again, and its undo snapshot must come back as it was taken.
-// Seed with the shipped layouts: fuzz_layout_sequence -max_total_time=300 corpus demo/
+// Start it from the demo cards: fuzz_layout_sequence -max_total_time=300 corpus demo/
 #include "layout/demolayouts.h"
 #include "layout/workspace.h"
 
