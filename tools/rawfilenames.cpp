@@ -1,5 +1,7 @@
 #include "rawfilenames.h"
 
+#include "base/atomicfile.h"
+
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
@@ -49,8 +51,6 @@ qsizetype utf8Length(QByteArrayView b, qsizetype i)
     return n;
 }
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // Copies `from` into a new file beside `to` and puts it in place of `to`:
 // the old file stays until the new one is whole.
 bool copyInPlace(const QByteArray& from, const QByteArray& to, QString* error)
@@ -59,12 +59,12 @@ bool copyInPlace(const QByteArray& from, const QByteArray& to, QString* error)
     QByteArray temp = (slash < 0 ? QByteArray() : to.left(slash + 1)) + ".cardmint-save-XXXXXX";
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
-        *error = errnoText(errno);
+        *error = cm::systemErrorText(errno);
         return false;
     }
     const int out = ::mkstemp(temp.data());
     if (out < 0) {
-        *error = errnoText(errno);
+        *error = cm::systemErrorText(errno);
         ::close(in);
         return false;
     }
@@ -103,7 +103,7 @@ bool copyInPlace(const QByteArray& from, const QByteArray& to, QString* error)
         ok = false, saved = errno;
     if (!ok) {
         ::unlink(temp.constData());
-        *error = errnoText(saved);
+        *error = cm::systemErrorText(saved);
     }
     return ok;
 }
@@ -153,7 +153,7 @@ bool RawFileNames::makeRoot(QString* error)
         return true;
     QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/cardmint-names-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
-        *error = QStringLiteral("cannot make a temporary folder: ") + errnoText(errno);
+        *error = QStringLiteral("cannot make a temporary folder: ") + cm::systemErrorText(errno);
         return false;
     }
     root_ = pattern;
@@ -172,7 +172,7 @@ QString RawFileNames::standIn(QByteArrayView raw, bool output, QString* error)
     if (!n.raw.startsWith('/')) {
         char* cwd = ::getcwd(nullptr, 0);
         if (!cwd) {
-            *error = QStringLiteral("cannot tell the current folder: ") + errnoText(errno);
+            *error = QStringLiteral("cannot tell the current folder: ") + cm::systemErrorText(errno);
             return {};
         }
         n.absoluteRaw = QByteArray(cwd) + '/' + n.raw;
@@ -182,7 +182,7 @@ QString RawFileNames::standIn(QByteArrayView raw, bool output, QString* error)
         return {};
     n.folder = root_ + '/' + QByteArray::number(qulonglong(names_.size()));
     if (::mkdir(n.folder.constData(), 0700) != 0) {
-        *error = QStringLiteral("cannot make a temporary folder: ") + errnoText(errno);
+        *error = QStringLiteral("cannot make a temporary folder: ") + cm::systemErrorText(errno);
         return {};
     }
     // The stand-in keeps the name's last part, escaped, so that its suffix
@@ -193,7 +193,7 @@ QString RawFileNames::standIn(QByteArrayView raw, bool output, QString* error)
         leaf = QStringLiteral("file");
     n.standIn = QFile::decodeName(n.folder) + u'/' + leaf;
     if (!output && ::symlink(n.absoluteRaw.constData(), QFile::encodeName(n.standIn).constData()) != 0) {
-        *error = QStringLiteral("cannot link to \"%1\": %2").arg(n.escaped, errnoText(errno));
+        *error = QStringLiteral("cannot link to \"%1\": %2").arg(n.escaped, cm::systemErrorText(errno));
         ::rmdir(n.folder.constData());
         return {};
     }
@@ -217,7 +217,7 @@ bool RawFileNames::canWrite(const Name& n, QString* error)
     else if (::access(folder.constData(), W_OK) != 0)
         cause = errno;
     if (cause != 0) {
-        *error = QStringLiteral("Error writing %1! %2").arg(n.escaped, errnoText(cause));
+        *error = QStringLiteral("Error writing %1! %2").arg(n.escaped, cm::systemErrorText(cause));
         return false;
     }
     if (::stat(n.absoluteRaw.constData(), &info) == 0) {
@@ -252,7 +252,7 @@ bool RawFileNames::commitOutputs(QString* error)
             n.committed = true;
             continue;
         }
-        QString cause = errnoText(errno);
+        QString cause = cm::systemErrorText(errno);
         if (errno != EXDEV || !copyInPlace(written, n.absoluteRaw, &cause)) {
             *error = QStringLiteral("Error writing %1! %2").arg(n.escaped, cause);
             return false;

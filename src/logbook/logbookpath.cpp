@@ -1,5 +1,6 @@
 #include "logbook/logbookpath.h"
 
+#include "base/atomicfile.h"
 #include "base/filekind.h"
 
 #include <QFile>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr QByteArrayView JournalSuffix = "-journal";
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 } // namespace
 
 QString logbookPathProblem(const QString& path) { return notARegularFileProblem(path, QStringLiteral("logbook")); }
@@ -31,7 +30,7 @@ QString writableLogbookPathProblem(const QString& path)
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     struct stat folderInfo {};
     if (::stat(folder.constData(), &folderInfo) != 0)
-        return QStringLiteral("the folder %1 cannot be used: %2").arg(info.absolutePath(), errnoText(errno));
+        return QStringLiteral("the folder %1 cannot be used: %2").arg(info.absolutePath(), systemErrorText(errno));
     if (!S_ISDIR(folderInfo.st_mode))
         return QStringLiteral("%1 is not a folder").arg(info.absolutePath());
     long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
@@ -48,7 +47,7 @@ QString writableLogbookPathProblem(const QString& path)
     // SQLite writes its journal beside the logbook, so the folder must take
     // new files even when the logbook exists.
     if (::access(folder.constData(), W_OK) != 0)
-        return QStringLiteral("cannot write a logbook in the folder %1: %2").arg(info.absolutePath(), errnoText(errno));
+        return QStringLiteral("cannot write a logbook in the folder %1: %2").arg(info.absolutePath(), systemErrorText(errno));
     return {};
 }
 
